@@ -1,6 +1,7 @@
 // Mesh data of the model object: mesh objects with 32-bit vertices, face groups and the model's transform.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -48,3 +49,41 @@ struct TFreeForm {
     float Scale = 1.0f;  // display scale; 1 except during the scale preview
     TVector3f Position{};
 };
+
+// Calls f(p1, p2, p3) for every triangle of every mesh object, in the model's
+// own frame and in mesh-object order: a triangle list in threes, a face group
+// by its mode (strips alternate their winding so that all faces agree).
+// Indices outside the vertex list are skipped, so a damaged face group can
+// never read past the data.
+template <class F>
+void ForEachTriangle(const TFreeForm& Model, F&& f)
+{
+    for (const TMeshObject& mo : Model.MeshObjects) {
+        const auto& v = mo.Vertices;
+        if (mo.Mode == momTriangles) {
+            for (std::size_t i = 0; i + 2 < v.size(); i += 3) f(v[i], v[i + 1], v[i + 2]);
+            continue;
+        }
+        const auto valid = [&](int32_t i) { return i >= 0 && static_cast<std::size_t>(i) < v.size(); };
+        for (const TFaceGroup& fg : mo.FaceGroups) {
+            const auto& ix = fg.VertexIndices;
+            const auto emit = [&](int32_t a, int32_t b, int32_t c) {
+                if (valid(a) && valid(b) && valid(c)) f(v[a], v[b], v[c]);
+            };
+            switch (fg.Mode) {
+            case fgmTriangles:
+                for (std::size_t i = 0; i + 2 < ix.size(); i += 3) emit(ix[i], ix[i + 1], ix[i + 2]);
+                break;
+            case fgmTriangleStrip:
+                for (std::size_t i = 0; i + 2 < ix.size(); ++i) {
+                    if (i % 2 == 0) emit(ix[i], ix[i + 1], ix[i + 2]);
+                    else emit(ix[i + 1], ix[i], ix[i + 2]);
+                }
+                break;
+            case fgmTriangleFan:
+                for (std::size_t i = 1; i + 1 < ix.size(); ++i) emit(ix[0], ix[i], ix[i + 1]);
+                break;
+            }
+        }
+    }
+}
