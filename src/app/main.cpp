@@ -1,0 +1,15 @@
+// Entry of the desktop program: the application, then start-up, loop and shutdown.
+#include <QApplication>
+
+#include "app/escape_key.h"
+#include "app/startup.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    // The application title. Set as the name rather than the display name,
+    // which the window system would append to every window caption.
+    QApplication::setApplicationName(QStringLiteral("Velmora 4D"));
+    InstallEscapeWatcher();
+    return RunVelmora4D();
+}

@@ -1,0 +1,47 @@
+// The program's main window: menus, caption and design size.
+#include "ui/main_form.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+TVelmora4DMainForm* Velmora4DMainForm = nullptr;
+
+namespace {
+
+// Size of the area below the menu bar at design size.
+constexpr int DesignClientWidth = 820;
+constexpr int DesignClientHeight = 680;
+
+}  // namespace
+
+TVelmora4DMainForm::TVelmora4DMainForm(QWidget* Parent) : QMainWindow(Parent)
+{
+    setWindowTitle(QStringLiteral("Velmora 4D - Rotary CAM"));
+
+    FileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    OptionsMenu = menuBar()->addMenu(QStringLiteral("&Options"));
+    HelpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+
+    Exit1 = FileMenu->addAction(QStringLiteral("E&xit"));
+    Exit1->setObjectName(QStringLiteral("Exit1"));
+    connect(Exit1, &QAction::triggered, this, &TVelmora4DMainForm::Exit1Click);
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(client);
+    resize(DesignClientWidth, DesignClientHeight + menuBar()->sizeHint().height());
+
+    Velmora4DMainForm = this;
+}
+
+TVelmora4DMainForm::~TVelmora4DMainForm()
+{
+    if (Velmora4DMainForm == this) Velmora4DMainForm = nullptr;
+}
+
+void TVelmora4DMainForm::Exit1Click()
+{
+    close();
+}
