@@ -1,0 +1,335 @@
+// Golden-line tests of the part-program writer and of its file output.
+#include "output/fnc_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TLinears Move(double Axis1, double Depth, double Degrees, TMoveType Type = mtFinishing)
+{
+    return TLinears{Axis1, 0.0, Depth, Degrees * std::numbers::pi / 180.0, Type};
+}
+
+TFNCJob Job(const std::vector<TLinears>& Moves)
+{
+    TFNCJob j;
+    j.Units = Metric;
+    j.FRadius = 20.0;
+    j.FBilletLength = 100.0;
+    j.FToolRadius = 3.0;
+    j.MachiningType = 0;
+    j.AngularIncrement = 1.0;
+    j.LinearIncrement = 0.5;
+    j.SpindleSpeed = 4000;
+    j.Feedrate = 1000.0;
+    j.DateText = "16/12/2026";
+    j.Moves = Moves;
+    return j;
+}
+
+TFNCTarget Target(int Datum = 0)
+{
+    TFNCTarget t;
+    t.FileName = "/jobs/rook/part.fnc";
+    t.DatumIndex = Datum;
+    return t;
+}
+
+// The lines after the header (12 lines with a datum of 0 or 1).
+std::vector<std::string> Body(const std::vector<std::string>& Lines)
+{
+    return {Lines.begin() + 12, Lines.end()};
+}
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(FncWriter, WorkedExampleWholeProgram)
+{
+    const std::vector<TLinears> moves = {Move(0, 2, 0), Move(0, 2.5, 1), Move(0, 2.5, 2), Move(0, 2.5, 2)};
+    const Lines expected = {
+        "(Velmora 4D ROTARY output",
+        "(part.fnc",
+        "(DATE = \"16/12/2026\"",
+        "(Z Datum is top of Billet",
+        "G21",
+        "(BILLET Diameter 40.000 Length 100.000",
+        "[TOOLDEF T1 D6.000",
+        "(Angular steps = 1.0000",
+        "(Linear steps = 0.500",
+        "G91 G28 X0 Y0 Z0 M05",
+        "G90 M6 T1",
+        "M03 S4000",
+        "G00 A0.0000",
+        "G00 X0.000 Y0.000",
+        "G00 X0.000 Y0.000 Z5.000",
+        "G01 X0.000 Y0.000 Z0.000 F1000.000",
+        "Z-2.000 A0.0000",
+        "Z-2.500 A1.0000",
+        "A2.0000",
+        "",
+        "G01 X0.000 Y0.000 Z5.000 A2.0000 F1000.000",
+        "M05",
+        "G28 X0 Y0 Z0",
+        "M30",
+    };
+    EXPECT_EQ(BuildFNCProgram(Job(moves), Target()), expected);
+}
+
+TEST(FncWriter, InchModeDividesEveryLengthAndTheFeed)
+{
+    const std::vector<TLinears> moves = {Move(12.7, 2.54, 0)};
+    TFNCJob job = Job(moves);
+    job.Units = Inch;
+    const Lines lines = BuildFNCProgram(job, Target());
+    EXPECT_EQ(lines[4], "G20");
+    EXPECT_EQ(lines[5], "(BILLET Diameter 1.5748 Length 3.9370");
+    EXPECT_EQ(lines[6], "[TOOLDEF T1 D0.2362");
+    EXPECT_EQ(lines[8], "(Linear steps = 0.0197");
+    const Lines body = {
+        "G00 A0.0000",
+        "G00 X0.0000 Y0.0000",
+        "G00 X0.0000 Y0.0000 Z0.1969",
+        "G01 X0.0000 Y0.0000 Z0.0000 F39.3701",
+        "X0.5000 Z-0.1000 A0.0000",
+        "G01 X0.5000 Y0.0000 Z0.1969 A0.0000 F39.3701",
+        "M05",
+        "G28 X0 Y0 Z0",
+        "M30",
+    };
+    EXPECT_EQ(Body(lines), body);
+}
+
+TEST(FncWriter, CentreLineDatumMeasuresFromTheAxis)
+{
+    const std::vector<TLinears> moves = {Move(0, 2, 0), Move(1, 0, 0)};
+    const Lines lines = BuildFNCProgram(Job(moves), Target(1));
+    EXPECT_EQ(lines[3], "(Z Datum is centre of Billet");
+    const Lines body = {
+        "G00 A0.0000",
+        "G00 X0.000 Y0.000",
+        "G00 X0.000 Y0.000 Z25.000",
+        "G01 X0.000 Y0.000 Z20.000 F1000.000",
+        "Z18.000 A0.0000",
+        "X1.000 Z20.000 ",
+        "G01 X1.000 Y0.000 Z25.000 A0.0000 F1000.000",
+        "M05",
+        "G28 X0 Y0 Z0",
+        "M30",
+    };
+    EXPECT_EQ(Body(lines), body);
+}
+
+TEST(FncWriter, AngleReductionAndFourDecimals)
+{
+    struct Case {
+        double Degrees;
+        const char* Modal;      // the rotary word of a feed move
+        const char* PrePosition;  // the first move's angle, never reduced
+    };
+    const Case cases[] = {
+        {360.0, "A0.0000", "G00 A360.0000"},
+        {359.99995, "A0.0000", "G00 A360.0000"},  // the half rounds up
+        {359.9, "A359.9000", "G00 A359.9000"},
+        {-90.0, "A-90.0000", "G00 A-90.0000"},
+        {725.0, "A365.0000", "G00 A725.0000"},
+        {12.34565, "A12.3457", "G00 A12.3457"},  // a half rounds away from zero
+        {-12.34565, "A-12.3457", "G00 A-12.3457"},
+        {-0.00001, "A0.0000", "G00 A0.0000"},      // never a signed zero
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Degrees);
+        const std::vector<TLinears> moves = {Move(0, 0, c.Degrees)};
+        const Lines body = Body(BuildFNCProgram(Job(moves), Target()));
+        EXPECT_EQ(body[0], c.PrePosition);
+        EXPECT_EQ(body[4], c.Modal);
+        // The retract carries the reduced angle as well.
+        EXPECT_EQ(body[5], std::string("G01 X0.000 Y0.000 Z5.000 ") + c.Modal + " F1000.000");
+    }
+}
+
+TEST(FncWriter, RapidMovesAndTheFullLineAfterThem)
+{
+    const std::vector<TLinears> moves = {
+        Move(10, 1, 0), Move(10, 0, 360, mtRapid), Move(10, 0, 360), Move(10, 0, 360), Move(11, 0, 360, mtRoughing)};
+    const Lines body = Body(BuildFNCProgram(Job(moves), Target()));
+    const Lines expected = {
+        "G00 A0.0000",
+        "G00 X0.000 Y0.000",
+        "G00 X0.000 Y0.000 Z5.000",
+        "G01 X0.000 Y0.000 Z0.000 F1000.000",
+        "X10.000 Z-1.000 A0.0000",
+        // A depth of zero is 0.000, never -0.000; a rapid shows the reduced angle.
+        "G00 X10.000 Y0.000 Z0.000 A0.0000",
+        // Written in full although nothing changed since the rapid.
+        "G01 X10.000 Y0.000 Z0.000 A0.0000 F1000.000",
+        // The last written angle is the reduced 0, the move's is 360: due again.
+        "A0.0000",
+        "X11.000 ",
+        "G01 X11.000 Y0.000 Z5.000 A0.0000 F1000.000",
+        "M05",
+        "G28 X0 Y0 Z0",
+        "M30",
+    };
+    EXPECT_EQ(body, expected);
+}
+
+TEST(FncWriter, ModalWordsCompareUnroundedValues)
+{
+    // 2.0000001 prints as 2.000 but differs from 2, so its word is written.
+    const std::vector<TLinears> moves = {Move(0, 2, 5), Move(0, 2.0000001, 5)};
+    const Lines body = Body(BuildFNCProgram(Job(moves), Target()));
+    EXPECT_EQ(body[4], "Z-2.000 A5.0000");
+    EXPECT_EQ(body[5], "Z-2.000 ");
+}
+
+TEST(FncWriter, LinearStrategyPutsTheRotaryWordOnItsOwnLine)
+{
+    const std::vector<TLinears> moves = {
+        Move(0, 1, 0), Move(0, 1, 10), Move(0, 1, 10), Move(2, 1.5, 20),
+        Move(2, 0, 30, mtRapid), Move(3, 0.5, 30)};
+    TFNCJob job = Job(moves);
+    job.MachiningType = 2;
+    const Lines body = Body(BuildFNCProgram(job, Target()));
+    const Lines expected = {
+        "G00 A0.0000",
+        "G00 X0.000 Y0.000",
+        "G00 X0.000 Y0.000 Z5.000",
+        "G01 X0.000 Y0.000 Z0.000 F1000.000",
+        "Z-1.000 ",
+        "A0.0000",
+        "",  // only the angle changed
+        "A10.0000",
+        "",  // nothing changed
+        "X2.000 Z-1.500 ",
+        "A20.0000",
+        "G00 X2.000 Y0.000 Z0.000 A30.0000",
+        "G01 X3.000 Y0.000 Z-0.500 F1000.000",
+        "A30.0000",
+        "G01 X3.000 Y0.000 Z5.000 F1000.000",
+        "A30.0000",
+        "M05",
+        "G28 X0 Y0 Z0",
+        "M30",
+    };
+    EXPECT_EQ(body, expected);
+}
+
+TEST(FncWriter, ChosenLettersAreWrittenAsGiven)
+{
+    const std::vector<TLinears> moves = {Move(0, 0, 15, mtRapid), Move(4, 1, 15)};
+    TFNCTarget target = Target();
+    target.Axis1Letter = "Y";
+    target.Axis2Letter = "X";
+    target.Axis3Letter = "Z";
+    target.Axis4Letter = "B";
+    const Lines lines = BuildFNCProgram(Job(moves), target);
+    EXPECT_EQ(lines[3], "(Z Datum is top of Billet");
+    EXPECT_EQ(lines[9], "G91 G28 X0 Y0 Z0 M05");  // fixed letters
+    const Lines body = {
+        "G00 B15.0000",
+        "G00 Y0.000 X0.000",
+        "G00 Y0.000 X0.000 Z5.000",
+        "G01 Y0.000 X0.000 Z0.000 F1000.000",
+        "G00 Y0.000 X0.000 Z0.000 B15.0000",
+        "G01 Y4.000 X0.000 Z-1.000 B15.0000 F1000.000",
+        "G01 Y4.000 X0.000 Z5.000 B15.0000 F1000.000",
+        "M05",
+        "G28 X0 Y0 Z0",
+        "M30",
+    };
+    EXPECT_EQ(Body(lines), body);
+}
+
+TEST(FncWriter, UnknownDatumWritesNoDatumLineApproachOrMoves)
+{
+    const std::vector<TLinears> moves = {Move(0, 1, 90), Move(1, 1, 90)};
+    const Lines lines = BuildFNCProgram(Job(moves), Target(2));
+    const Lines expected = {
+        "(Velmora 4D ROTARY output", "(part.fnc", "(DATE = \"16/12/2026\"", "G21",
+        "(BILLET Diameter 40.000 Length 100.000", "[TOOLDEF T1 D6.000", "(Angular steps = 1.0000",
+        "(Linear steps = 0.500", "G91 G28 X0 Y0 Z0 M05", "G90 M6 T1", "M03 S4000",
+        "G00 A90.0000", "M05", "G28 X0 Y0 Z0", "M30",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(FncWriter, FileNameCommentStaysOnOneLine)
+{
+    TFNCTarget target = Target();
+    target.FileName = "/jobs/odd\r\nM30\tname\x7f\xc2\x85.fnc";
+    const std::vector<TLinears> moves = {Move(0, 1, 0)};
+    EXPECT_EQ(BuildFNCProgram(Job(moves), target)[1], "(odd  M30 name  .fnc");
+    target.FileName = "plain \xc3\xa9.fnc";  // no folder; non-ASCII text kept
+    EXPECT_EQ(BuildFNCProgram(Job(moves), target)[1], "(plain \xc3\xa9.fnc");
+}
+
+class FncWriterFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Dir = fs::temp_directory_path() /
+              ("velmora_fnc_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(Dir);
+        fs::create_directories(Dir);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::permissions(Dir / "part.fnc", fs::perms::owner_all, ec);
+        fs::remove_all(Dir);
+    }
+    static std::string Read(const fs::path& P)
+    {
+        std::ifstream in(P, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path Dir;
+    std::vector<TLinears> Moves = {Move(0, 2, 0), Move(0, 2.5, 1)};
+};
+
+TEST_F(FncWriterFile, EveryLineEndsWithCrLf)
+{
+    TFNCTarget target = Target();
+    target.FileName = (Dir / "part.fnc").string();
+    // An older, longer program of the same name is replaced whole.
+    std::ofstream(target.FileName) << std::string(5000, 'x');
+    ASSERT_EQ(WriteFNCProgram(Job(Moves), target), "");
+    const std::string bytes = Read(target.FileName);
+    std::string expected;
+    for (const std::string& line : BuildFNCProgram(Job(Moves), target)) expected += line + "\r\n";
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(bytes.substr(0, 27), "(Velmora 4D ROTARY output\r\n");
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), "M30\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(FncWriterFile, FailedWriteKeepsTheOldFileAndReportsIt)
+{
+    TFNCTarget target = Target();
+    target.FileName = (Dir / "part.fnc").string();
+    std::ofstream(target.FileName) << "old program";
+    fs::permissions(target.FileName, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string error = WriteFNCProgram(Job(Moves), target);
+    EXPECT_NE(error, "");
+    EXPECT_NE(error.find(target.FileName), std::string::npos);
+    EXPECT_EQ(Read(target.FileName), "old program");
+    EXPECT_EQ(std::distance(fs::directory_iterator(Dir), fs::directory_iterator()), 1);
+
+    target.FileName = (Dir / "missing" / "part.fnc").string();
+    EXPECT_NE(WriteFNCProgram(Job(Moves), target), "");
+    EXPECT_FALSE(fs::exists(target.FileName));
+}
