@@ -1,0 +1,25 @@
+// Reading a model file into mesh objects: STL (binary and text) and 3DS, chosen by extension.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "model/mesh.h"
+
+// Reads FileName into Model's mesh objects, replacing them (the transform
+// is left alone). The reader is chosen by the extension, letters compared
+// without regard to case: stl, 3ds, prj. On refusal (no reader for the
+// extension, unreadable or damaged file) the result is false, Error names
+// the problem and Model has no mesh objects. The quiet empty results of
+// the STL text form (no "solid" start, a malformed facet) are successes.
+bool ReadModelFile(const std::string& FileName, TFreeForm& Model, std::string& Error);
+
+// The readers on a file's bytes, for the dispatcher and the tests.
+bool ReadStlData(const unsigned char* Data, std::size_t Size, std::vector<TMeshObject>& Meshes,
+                 std::string& Error);
+bool Read3dsData(const unsigned char* Data, std::size_t Size, std::vector<TMeshObject>& Meshes,
+                 std::string& Error);
+
+// The whole file in one read; false with a message when it cannot be read.
+bool ReadWholeFile(const std::string& FileName, std::vector<unsigned char>& Bytes, std::string& Error);

@@ -1,0 +1,208 @@
+// Opening a model: reset, read, measure, centre, the inch question; and the field emulation for callers without a window.
+#include "model/model_scene.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+
+#include "model/model_file.h"
+#include "model/orientation.h"
+
+namespace {
+
+// Stateless, so one shared instance serves every scene without a host.
+TModelHost DefaultHost;
+
+struct TFieldRange {
+    double Min, Max;
+};
+
+TFieldRange RangeOf(TModelField Field)
+{
+    switch (Field) {
+    case mfRadius: return {1.0, 500.0};
+    case mfLength: return {1.0, 5000.0};
+    default: return {-1000.0, 1000.0};
+    }
+}
+
+// The fields show three decimals with a full stop whatever the locale.
+std::string FieldText(double Value)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::fixed, 3);
+    if (r.ec != std::errc()) return "?";
+    return std::string(buf, r.ptr);
+}
+
+}  // namespace
+
+void TModelHost::WriteField(TModelScene& Scene, TModelField Field, double Value)
+{
+    Scene.EmulateFieldWrite(Field, Value);
+}
+
+TModelScene::TModelScene(TModelHost* Host) : FHost(Host ? Host : &DefaultHost) {}
+
+void TModelScene::SetHost(TModelHost* Host) { FHost = Host ? Host : &DefaultHost; }
+
+double& TModelScene::FieldValue(TModelField Field)
+{
+    switch (Field) {
+    case mfXRot: return XRotEdit;
+    case mfYRot: return YRotEdit;
+    case mfZRot: return ZRotEdit;
+    case mfXcentre: return XcentreEdit;
+    case mfYcentre: return YcentreEdit;
+    case mfZcentre: return ZcentreEdit;
+    case mfRadius: return RadiusValue;
+    case mfLength: break;
+    }
+    return LengthEdit;
+}
+
+void TModelScene::EmulateFieldWrite(TModelField Field, double Value)
+{
+    const TFieldRange range = RangeOf(Field);
+    if (Value < range.Min) Value = range.Min;
+    if (Value > range.Max) Value = range.Max;
+    const std::string text = FieldText(Value);
+    double& field = FieldValue(Field);
+    if (text == FieldText(field)) return;
+    double shown = Value;
+    std::from_chars(text.data(), text.data() + text.size(), shown);
+    field = shown;
+    switch (Field) {
+    case mfXRot:
+    case mfYRot:
+    case mfZRot: XRotEditChange(); break;
+    case mfXcentre:
+    case mfYcentre:
+    case mfZcentre: XcentreEditChange(); break;
+    case mfRadius: RadiusValueChange(); break;
+    case mfLength: LengthEditChange(); break;
+    }
+}
+
+TLoadOutcome TModelScene::LoadModel(const std::string& FileName)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(FileName, ec) || std::filesystem::is_directory(FileName, ec))
+        return {lrFileMissing, "File does not exist !"};
+    Host().ShowPleaseWait();
+    ResetModel();
+    // Remembered before the read, so that a file that fails is offered again.
+    Host().SetLastOpenFile(FileName);
+    std::string error;
+    const bool read = ReadModelFile(FileName, Model3D, error);
+    Host().StructureChanged();
+    if (!read) {
+        Host().HidePleaseWait();
+        return {lrReadFailed, error};
+    }
+    CentreModel();
+    if (FModelSizeX < ImperialModelLimit && FModelSizeY < ImperialModelLimit && FModelSizeZ < ImperialModelLimit) {
+        ConfirmImperialModel();
+        CentreModel();
+    }
+    CameraOffset = {150.0f, static_cast<float>(-2.0 * FRadius), 100.0f};
+    Host().ProcessEvents();
+    Host().BuildSearchTree(Model3D, SearchTreeDepth);
+    Host().HidePleaseWait();
+    ScaleChange();
+    return {lrLoaded, ""};
+}
+
+void TModelScene::ResetModel()
+{
+    if (!Model3D.MeshObjects.empty()) ResetModelRotation();
+    Model3D.Position = {0.0f, 0.0f, 0.0f};
+    Model3D.MeshObjects.clear();
+    Host().DiscardSearchTree();
+    Host().StructureChanged();
+    Host().WriteField(*this, mfXRot, 0.0);
+    Host().WriteField(*this, mfYRot, 0.0);
+    Host().WriteField(*this, mfZRot, 0.0);
+    Host().WriteField(*this, mfXcentre, 0.0);
+    Host().WriteField(*this, mfYcentre, 0.0);
+    Host().WriteField(*this, mfZcentre, 0.0);
+}
+
+bool TModelScene::MeasureModel()
+{
+    ModelMax = {-1.0e9f, -1.0e9f, -1.0e9f};
+    ModelMin = {1.0e9f, 1.0e9f, 1.0e9f};
+    if (Model3D.MeshObjects.empty()) return false;
+    const TModelTransform t(Model3D);
+    bool measured = false;
+    const auto measure = [&](const TVector3f& v) {
+        const TVector3f p = t.Apply(v);
+        // "not >=" rather than "<", so the rule reads as the comparison it makes.
+        if (!(p.x >= ModelMin.x)) ModelMin.x = p.x;
+        if (!(p.y >= ModelMin.y)) ModelMin.y = p.y;
+        if (!(p.z >= ModelMin.z)) ModelMin.z = p.z;
+        if (p.x > ModelMax.x) ModelMax.x = p.x;
+        if (p.y > ModelMax.y) ModelMax.y = p.y;
+        if (p.z > ModelMax.z) ModelMax.z = p.z;
+        measured = true;
+    };
+    const TMeshObject& first = Model3D.MeshObjects.front();
+    if (first.Mode == momTriangles) {
+        for (const TVector3f& v : first.Vertices) measure(v);
+        return measured;
+    }
+    for (const TMeshObject& mo : Model3D.MeshObjects) {
+        if (mo.FaceGroups.empty() || mo.FaceGroups.front().Mode != fgmTriangles) {
+            Host().ShowInformation("Cannot understand this type of 3D mesh\nResave 3DS or STL file with Triangle Mesh structure");
+            continue;
+        }
+        for (int32_t i : mo.FaceGroups.front().VertexIndices) {
+            if (i >= 0 && static_cast<std::size_t>(i) < mo.Vertices.size()) measure(mo.Vertices[i]);
+        }
+    }
+    return measured;
+}
+
+void TModelScene::TranslateMesh(const TVector3f& Offset)
+{
+    for (TMeshObject& mo : Model3D.MeshObjects) {
+        for (TVector3f& v : mo.Vertices) {
+            v.x += Offset.x;
+            v.y += Offset.y;
+            v.z += Offset.z;
+        }
+    }
+}
+
+void TModelScene::ScaleMesh(float Factor)
+{
+    for (TMeshObject& mo : Model3D.MeshObjects) {
+        for (TVector3f& v : mo.Vertices) {
+            v.x *= Factor;
+            v.y *= Factor;
+            v.z *= Factor;
+        }
+    }
+}
+
+void TModelScene::CentreModel()
+{
+    // Without a measured vertex the corners are the +-1e9 start values;
+    // moving the data by them would wreck a model whose only meshes are of
+    // a kind the measurement skips, so the data stays where it is.
+    if (MeasureModel()) {
+        TranslateMesh({-ModelMin.x, -ModelMin.y, -ModelMin.z});
+        if (MeasureModel()) TranslateMesh({-0.5f * ModelMax.x, -0.5f * ModelMax.y, -0.5f * ModelMax.z});
+        Host().StructureChanged();
+    }
+    UpdateModelAndBillet();
+    UpdateSizeDisplay();
+}
+
+void TModelScene::ConfirmImperialModel()
+{
+    if (!Host().ConfirmImperial("Model appears to be saved in Imperial units (Inches)\n\rIs this correct ?")) return;
+    ScaleMesh(25.4f);
+    Host().StructureChanged();
+}
