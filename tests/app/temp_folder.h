@@ -1,0 +1,43 @@
+// Test helpers: a temporary folder removed afterwards, and an environment variable restored afterwards.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+struct TTempFolder {
+    std::string Path;
+    TTempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
+        Path = ::mkdtemp(pattern.data()) ? pattern : std::string();
+    }
+    ~TTempFolder()
+    {
+        std::error_code ec;
+        // Read-only entries made by a test must not stop the clean-up.
+        for (auto& e : std::filesystem::recursive_directory_iterator(Path, ec)) {
+            std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ec);
+        }
+        std::filesystem::remove_all(Path, ec);
+    }
+};
+
+struct TEnvGuard {
+    std::string Name;
+    std::optional<std::string> Old;
+    explicit TEnvGuard(std::string N) : Name(std::move(N))
+    {
+        if (const char* v = std::getenv(Name.c_str())) Old = v;
+    }
+    ~TEnvGuard()
+    {
+        if (Old) {
+            ::setenv(Name.c_str(), Old->c_str(), 1);
+        } else {
+            ::unsetenv(Name.c_str());
+        }
+    }
+};
