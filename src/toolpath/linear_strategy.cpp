@@ -1,0 +1,61 @@
+// The Linear strategy: zig-zag passes along the axis, optionally within an included angle.
+#include "toolpath/strategy.h"
+#include "toolpath/strategy_frame.h"
+
+namespace {
+
+struct TAngleRange {
+    double Start;
+    double End;
+};
+
+// Equal angles give a whole turn; an end at or below the start wraps past 360.
+TAngleRange IncludedAngle(const TStrategyInputs& Inputs)
+{
+    if (!Inputs.UseAngles) return {0.0, FullTurn};
+    const double end = Inputs.EndAngle > Inputs.StartAngle ? Inputs.EndAngle : Inputs.EndAngle + 360.0;
+    return {Inputs.StartAngle * DegreesToRadians, end * DegreesToRadians};
+}
+
+}  // namespace
+
+int64_t LinearStrategy(TMoveList& List, const TStrategyInputs& Inputs, const TProbeFunction& Probe,
+                       const TStrategyCallbacks& Callbacks)
+{
+    List.ResetToolpath(Inputs.FRadius);
+    const double linear = LinearIncrementOf(Inputs);
+    const double angular = AngularIncrementOf(Inputs);
+    const float halfHeight = Inputs.BilletHeight / 2;
+    const TAngleRange range = IncludedAngle(Inputs);
+    // Where the model is not met the tool still clears the billet, down to the depth limit.
+    const double missDepth = Inputs.FRadius - Inputs.FMaxDepth;
+    const bool reverse = Callbacks.ReverseRotation && Callbacks.ReverseRotation();
+    TRingProber prober(Inputs, Probe);
+    int64_t probes = 0;
+
+    float y = -halfHeight;
+    double b = 1.0;
+    double a = reverse ? range.End : range.Start;
+    while (true) {
+        prober.Clear();
+        const double rotary = RotaryValue(a, angular, reverse);
+        do {
+            y = static_cast<float>(y + b * linear);
+            prober.Add(a, y, rotary);
+        } while (!(y > halfHeight || y < -halfHeight));
+        probes += prober.ProbeAll();
+        for (std::size_t i = 0; i < prober.Samples.size(); ++i) {
+            const TProbeResult& r = prober.Results[i];
+            List.AddMove(mtFinishing, prober.Samples[i].Start.y, 0.0, r.Hit ? r.Depth : missDepth, rotary,
+                         Inputs.FBilletLength);
+        }
+
+        b = -b;
+        a = reverse ? a - angular : a + angular;
+        if (Callbacks.ShowPaths) Callbacks.ShowPaths();
+        if (reverse ? a < range.Start : a > range.End) break;
+        if (Callbacks.EscapePressed && Callbacks.EscapePressed()) break;
+    }
+    List.AppendRetract();
+    return probes;
+}

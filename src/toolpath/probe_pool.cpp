@@ -1,0 +1,91 @@
+// The probing thread pool: workers wait for a ring, take chunks of samples, and report back.
+#include "toolpath/probe_pool.h"
+
+#include <algorithm>
+
+namespace {
+constexpr std::size_t ChunkSize = 16;
+}
+
+TProbePool::TProbePool(int Threads)
+{
+    for (int i = 1; i < Threads; ++i) Workers.emplace_back([this] { Work(); });
+}
+
+TProbePool::~TProbePool()
+{
+    {
+        std::lock_guard<std::mutex> g(Lock);
+        Quit = true;
+    }
+    Wake.notify_all();
+    for (std::thread& t : Workers) t.join();
+}
+
+void TProbePool::RunChunks()
+{
+    const std::vector<TProbeSample>& samples = *JobSamples;
+    std::vector<TProbeResult>& results = *JobResults;
+    try {
+        while (true) {
+            const std::size_t begin = Next.fetch_add(ChunkSize);
+            if (begin >= samples.size()) return;
+            const std::size_t end = std::min(samples.size(), begin + ChunkSize);
+            for (std::size_t i = begin; i < end; ++i) {
+                double depth = 0.0;
+                const bool hit = (*JobProbe)(samples[i].Start, samples[i].AxisPoint, depth);
+                results[i] = {hit, depth};
+            }
+        }
+    } catch (...) {
+        std::lock_guard<std::mutex> g(Lock);
+        if (!Failure) Failure = std::current_exception();
+        Next = samples.size();
+    }
+}
+
+void TProbePool::Work()
+{
+    std::size_t seen = 0;
+    while (true) {
+        {
+            std::unique_lock<std::mutex> g(Lock);
+            Wake.wait(g, [&] { return Quit || Generation != seen; });
+            if (Quit) return;
+            seen = Generation;
+        }
+        RunChunks();
+        {
+            std::lock_guard<std::mutex> g(Lock);
+            --Busy;
+        }
+        Done.notify_all();
+    }
+}
+
+void TProbePool::ProbeAll(const TSampleProbe& Probe, const std::vector<TProbeSample>& Samples,
+                          std::vector<TProbeResult>& Results)
+{
+    Results.assign(Samples.size(), TProbeResult{});
+    JobProbe = &Probe;
+    JobSamples = &Samples;
+    JobResults = &Results;
+    Next = 0;
+    Failure = nullptr;
+    // A short ring is not worth waking anyone for.
+    const bool parallel = !Workers.empty() && Samples.size() > 2 * ChunkSize;
+    if (parallel) {
+        {
+            std::lock_guard<std::mutex> g(Lock);
+            Busy = static_cast<int>(Workers.size());
+            ++Generation;
+        }
+        Wake.notify_all();
+    }
+    RunChunks();
+    if (parallel) {
+        std::unique_lock<std::mutex> g(Lock);
+        Done.wait(g, [&] { return Busy == 0; });
+    }
+    if (Failure) std::rethrow_exception(Failure);
+}

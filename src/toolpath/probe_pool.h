@@ -1,0 +1,56 @@
+// A small persistent thread pool that probes the samples of one ring at once.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "model/mesh.h"
+
+struct TProbeSample {
+    TVector3f Start;
+    TVector3f AxisPoint;
+    double Rotary = 0.0;
+};
+
+struct TProbeResult {
+    bool Hit = false;
+    double Depth = 0.0;
+};
+
+using TSampleProbe = std::function<bool(const TVector3f& Start, const TVector3f& AxisPoint, double& Depth)>;
+
+// Results[i] always belongs to Samples[i]; which thread made it does not matter
+// because a probe depends on its sample alone.
+class TProbePool {
+public:
+    explicit TProbePool(int Threads);  // Threads counts the caller too
+    ~TProbePool();
+    TProbePool(const TProbePool&) = delete;
+    TProbePool& operator=(const TProbePool&) = delete;
+
+    void ProbeAll(const TSampleProbe& Probe, const std::vector<TProbeSample>& Samples,
+                  std::vector<TProbeResult>& Results);
+
+private:
+    void Work();
+    void RunChunks();
+
+    std::vector<std::thread> Workers;
+    std::mutex Lock;
+    std::condition_variable Wake, Done;
+    std::size_t Generation = 0;
+    int Busy = 0;
+    bool Quit = false;
+
+    const TSampleProbe* JobProbe = nullptr;
+    const std::vector<TProbeSample>* JobSamples = nullptr;
+    std::vector<TProbeResult>* JobResults = nullptr;
+    std::atomic<std::size_t> Next{0};
+    std::exception_ptr Failure;
+};

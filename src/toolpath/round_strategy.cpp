@@ -1,0 +1,58 @@
+// The Round strategy (rings along the axis) and the dispatcher.
+#include "toolpath/strategy.h"
+#include "toolpath/strategy_frame.h"
+
+int64_t RoundStrategy(TMoveList& List, const TStrategyInputs& Inputs, const TProbeFunction& Probe,
+                      const TStrategyCallbacks& Callbacks)
+{
+    List.ResetToolpath(Inputs.FRadius);
+    const double linear = LinearIncrementOf(Inputs);
+    const double angular = AngularIncrementOf(Inputs);
+    const double halfLength = Inputs.FBilletLength / 2;
+    TRingProber prober(Inputs, Probe);
+    int64_t probes = 0;
+
+    float y = static_cast<float>(-halfLength);
+    while (true) {
+        const bool reverse = Callbacks.ReverseRotation && Callbacks.ReverseRotation();
+        prober.Clear();
+        if (!reverse) {
+            double a = 0.0;
+            do {
+                prober.Add(a, y, a);
+                a = a + angular;
+            } while (a <= FullTurn);
+        } else {
+            double a = FullTurn;
+            do {
+                prober.Add(a, y, RotaryValue(a, angular, true));
+                a = a - angular;
+            } while (a >= 0.0);
+        }
+        probes += prober.ProbeAll();
+        for (std::size_t i = 0; i < prober.Samples.size(); ++i)
+            if (prober.Results[i].Hit)
+                List.AddMove(mtFinishing, y, 0.0, prober.Results[i].Depth, prober.Samples[i].Rotary,
+                             Inputs.FBilletLength);
+
+        y = static_cast<float>(y + linear);
+        if (Callbacks.ShowPaths) Callbacks.ShowPaths();
+        if (y > halfLength) break;
+        if (Callbacks.EscapePressed && Callbacks.EscapePressed()) break;
+    }
+    List.AppendRetract();
+    return probes;
+}
+
+int64_t RunStrategy(int32_t Tag, TMoveList& List, const TStrategyInputs& Inputs, const TProbeFunction& Probe,
+                    const TStrategyCallbacks& Callbacks)
+{
+    List.MachiningType = Tag;
+    List.ResetToolpath(Inputs.FRadius);
+    switch (Tag) {
+    case 0: return RoundStrategy(List, Inputs, Probe, Callbacks);
+    case 1: return SpiralStrategy(List, Inputs, Probe, Callbacks);
+    case 2: return LinearStrategy(List, Inputs, Probe, Callbacks);
+    default: return 0;
+    }
+}

@@ -1,0 +1,53 @@
+// Spatial index over the model's triangles in the model's own frame, answering the first contact of a swept ball.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/mesh.h"
+#include "toolpath/sphere_sweep.h"
+
+// The first contact of a sweep: the smallest travel wins; equal travels go to
+// the triangle that comes first in the model's triangle order, so the answer
+// never depends on how the index is laid out.
+struct TSweepHit {
+    double Travel = 0.0;
+    TVec3d Point;            // the touched point, in the model's own frame
+    int64_t Triangle = -1;   // position in the model's triangle order
+};
+
+// A bounding-volume hierarchy with small leaves. It holds copies of the
+// triangles, so it stays valid while the model's transform changes; a change
+// of the mesh data (a load, an applied scale) needs a new Build.
+class TSearchTree {
+public:
+    void Build(const TFreeForm& Model);
+    void Clear();
+    bool Empty() const { return Nodes.empty(); }
+    std::size_t TriangleCount() const { return Triangles.size(); }
+
+    // Sweep in the model's own frame. Every triangle the ball could touch
+    // within Query.MaxTravel is tested; subtrees are skipped only when a lower
+    // bound of their travel is already beaten.
+    bool SphereSweepIntersect(const TSweepQuery& Query, TSweepHit& Hit) const;
+
+private:
+    struct TNode {
+        float Min[3];
+        float Max[3];
+        int32_t First;  // leaf: first triangle; inner: index of the second child
+        int32_t Count;  // leaf: number of triangles; inner: 0 (first child follows the node)
+    };
+    struct TTriangle {
+        TVector3f P[3];
+        float Centre[3];  // bounding sphere of the triangle
+        float Reach;
+        int64_t Index;
+    };
+    std::vector<TNode> Nodes;
+    std::vector<TTriangle> Triangles;
+
+    int32_t BuildRange(std::vector<uint32_t>& order, const std::vector<TTriangle>& source, uint32_t begin,
+                       uint32_t end);
+};

@@ -1,0 +1,113 @@
+// Swept ball against one triangle: the overlap at the start, the face, then the edges and corners.
+#include "toolpath/sphere_sweep.h"
+
+#include <cmath>
+
+namespace {
+
+// Point of triangle abc nearest to p (Voronoi regions of corners, edges, face).
+TVec3d ClosestPointOnTriangle(const TVec3d& p, const TVec3d& a, const TVec3d& b, const TVec3d& c)
+{
+    const TVec3d ab = b - a, ac = c - a, ap = p - a;
+    const double d1 = Dot(ab, ap), d2 = Dot(ac, ap);
+    if (d1 <= 0.0 && d2 <= 0.0) return a;
+    const TVec3d bp = p - b;
+    const double d3 = Dot(ab, bp), d4 = Dot(ac, bp);
+    if (d3 >= 0.0 && d4 <= d3) return b;
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0 && d1 >= 0.0 && d3 <= 0.0) return a + ab * (d1 / (d1 - d3));
+    const TVec3d cp = p - c;
+    const double d5 = Dot(ab, cp), d6 = Dot(ac, cp);
+    if (d6 >= 0.0 && d5 <= d6) return c;
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0 && d2 >= 0.0 && d6 <= 0.0) return a + ac * (d2 / (d2 - d6));
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0.0 && (d4 - d3) >= 0.0 && (d5 - d6) >= 0.0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const double denom = 1.0 / (va + vb + vc);
+    return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+bool InsideTriangle(const TVec3d& q, const TVec3d& a, const TVec3d& b, const TVec3d& c, const TVec3d& n)
+{
+    return Dot(Cross(b - a, q - a), n) >= 0.0 && Dot(Cross(c - b, q - b), n) >= 0.0 &&
+           Dot(Cross(a - c, q - c), n) >= 0.0;
+}
+
+// Entry travel of the centre into the capsule around segment ab, counted only
+// when the nearest point lies within the segment. Ends are left to the corners.
+void SweepEdge(const TSweepQuery& q, const TVec3d& a, const TVec3d& b, double& best, TVec3d& point)
+{
+    const TVec3d e = b - a, m = q.Start - a;
+    const double ee = Dot(e, e), ed = Dot(e, q.Dir), em = Dot(e, m);
+    const double A = ee - ed * ed;
+    if (!(A > 1e-12 * ee)) return;  // parallel to the motion: the corners decide
+    const double B = ee * Dot(q.Dir, m) - ed * em;
+    const double C = ee * (Dot(m, m) - q.Radius * q.Radius) - em * em;
+    const double disc = B * B - A * C;
+    if (!(disc >= 0.0)) return;
+    const double t = (-B - std::sqrt(disc)) / A;
+    if (!(t >= 0.0) || !(t < best)) return;
+    const double f = (em + t * ed) / ee;
+    if (!(f >= 0.0 && f <= 1.0)) return;
+    best = t;
+    point = a + e * f;
+}
+
+void SweepCorner(const TSweepQuery& q, const TVec3d& v, double& best, TVec3d& point)
+{
+    const TVec3d m = q.Start - v;
+    const double b = Dot(q.Dir, m);
+    const double c = Dot(m, m) - q.Radius * q.Radius;
+    const double disc = b * b - c;
+    if (!(disc >= 0.0)) return;
+    const double t = -b - std::sqrt(disc);
+    if (!(t >= 0.0) || !(t < best)) return;
+    best = t;
+    point = v;
+}
+
+}  // namespace
+
+bool SweepTriangle(const TSweepQuery& q, const TVector3f& P1, const TVector3f& P2, const TVector3f& P3,
+                   double& Travel, TVec3d& Point)
+{
+    const TVec3d a = ToVec3d(P1), b = ToVec3d(P2), c = ToVec3d(P3);
+    const TVec3d n = Normalize(Cross(b - a, c - a));
+    const double nd = Dot(n, q.Dir);
+    const double s0 = Dot(q.Start - a, n);
+    if (!(nd <= 0.0) || !(s0 > 0.0)) return false;
+
+    const double r2 = q.Radius * q.Radius;
+    const TVec3d nearest = ClosestPointOnTriangle(q.Start, a, b, c);
+    const TVec3d gap = nearest - q.Start;
+    if (Dot(gap, gap) <= r2) {
+        Travel = 0.0;
+        Point = nearest;
+        return q.MaxTravel >= 0.0;
+    }
+
+    // Touching the face's interior first means touching the plane there.
+    if (nd < 0.0 && s0 > q.Radius) {
+        const double t = (s0 - q.Radius) / -nd;
+        const TVec3d touch = q.Start + q.Dir * t - n * q.Radius;
+        if (InsideTriangle(touch, a, b, c, n)) {
+            if (!(t <= q.MaxTravel)) return false;
+            Travel = t;
+            Point = touch;
+            return true;
+        }
+    }
+
+    double best = INFINITY;
+    TVec3d point;
+    SweepEdge(q, a, b, best, point);
+    SweepEdge(q, b, c, best, point);
+    SweepEdge(q, c, a, best, point);
+    SweepCorner(q, a, best, point);
+    SweepCorner(q, b, best, point);
+    SweepCorner(q, c, best, point);
+    if (!(best <= q.MaxTravel)) return false;
+    Travel = best;
+    Point = point;
+    return true;
+}

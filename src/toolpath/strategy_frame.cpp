@@ -1,0 +1,49 @@
+// Shared parts of the strategies: input defaults, the sample points, the ring prober.
+#include "toolpath/strategy_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+double LinearIncrementOf(const TStrategyInputs& Inputs)
+{
+    return Inputs.LinearIncrement > 0.0 ? Inputs.LinearIncrement : 1.0;
+}
+
+double AngularIncrementOf(const TStrategyInputs& Inputs)
+{
+    return Inputs.AngularIncrement > 0.0 ? Inputs.AngularIncrement * DegreesToRadians : 0.0175;
+}
+
+namespace {
+int ThreadsFor(int asked)
+{
+    if (asked > 0) return std::min(asked, 64);
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(std::min(cores, 64u));
+}
+}  // namespace
+
+TRingProber::TRingProber(const TStrategyInputs& Inputs, const TProbeFunction& Probe)
+    : Probe(Probe), r(Inputs.FRadius + Inputs.FToolRadius), cx(Inputs.CentreX), cz(Inputs.CentreZ),
+      Pool(std::make_unique<TProbePool>(ThreadsFor(Inputs.Threads)))
+{
+}
+
+// Angle 0 lies on the +z side of the axis and grows towards +x; the ball's
+// centre starts one tool radius outside the billet.
+void TRingProber::Add(double Angle, float Y, double Rotary)
+{
+    TProbeSample s;
+    s.Start = {static_cast<float>(cx + r * std::sin(Angle)), Y, static_cast<float>(cz + r * std::cos(Angle))};
+    s.AxisPoint = {static_cast<float>(cx), Y, static_cast<float>(cz)};
+    s.Rotary = Rotary;
+    Samples.push_back(s);
+}
+
+int64_t TRingProber::ProbeAll()
+{
+    if (Probe) Pool->ProbeAll(Probe, Samples, Results);
+    else Results.assign(Samples.size(), TProbeResult{});
+    return static_cast<int64_t>(Samples.size());
+}

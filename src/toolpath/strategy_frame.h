@@ -1,0 +1,47 @@
+// What the three strategies share: increments and their defaults, sampling geometry, the rotary value, batched probing of one ring.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "toolpath/probe_pool.h"
+#include "toolpath/strategy.h"
+
+// 2 pi rounded to a 32-bit float: the end of a revolution, the start of a
+// reversed one, and the reversed rotary value near angle 0.
+constexpr double FullTurn = 6.2831854820251465;
+constexpr double DegreesToRadians = 0.017453292519943295;
+
+double LinearIncrementOf(const TStrategyInputs& Inputs);
+double AngularIncrementOf(const TStrategyInputs& Inputs);  // radians
+
+// Under Reverse Rotation the rotary value is the negated angle, except below
+// one increment, where it is minus the full turn.
+inline double RotaryValue(double Angle, double AngularIncrement, bool Reverse)
+{
+    if (!Reverse) return Angle;
+    return Angle >= AngularIncrement ? -Angle : -FullTurn;
+}
+
+// A run's probing: the samples of one ring are collected first, then probed
+// (in parallel when worthwhile), then turned into moves in order, so the list
+// is the same whatever the number of threads.
+class TRingProber {
+public:
+    TRingProber(const TStrategyInputs& Inputs, const TProbeFunction& Probe);
+
+    void Clear() { Samples.clear(); }
+    // Adds the sample at angle a (radians) and axial position y with its rotary value.
+    void Add(double Angle, float Y, double Rotary);
+    // Probes every sample added since Clear; returns how many.
+    int64_t ProbeAll();
+
+    std::vector<TProbeSample> Samples;
+    std::vector<TProbeResult> Results;
+
+private:
+    const TProbeFunction& Probe;
+    double r, cx, cz;
+    std::unique_ptr<TProbePool> Pool;
+};

@@ -1,0 +1,24 @@
+// A small 64-bit vector type for the sweep geometry.
+#pragma once
+
+#include <cmath>
+
+#include "model/mesh.h"
+
+struct TVec3d {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
+inline TVec3d ToVec3d(const TVector3f& v) { return {v.x, v.y, v.z}; }
+inline TVec3d operator+(const TVec3d& a, const TVec3d& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline TVec3d operator-(const TVec3d& a, const TVec3d& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline TVec3d operator*(const TVec3d& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+inline double Dot(const TVec3d& a, const TVec3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline TVec3d Cross(const TVec3d& a, const TVec3d& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+// A zero vector gives NaNs, which make every later comparison false.
+inline TVec3d Normalize(const TVec3d& a) { return a * (1.0 / std::sqrt(Dot(a, a))); }
