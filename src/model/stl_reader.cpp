@@ -126,6 +126,16 @@ bool ReadStlData(const unsigned char* Data, std::size_t Size, std::vector<TMeshO
     Meshes.clear();
     // A text file whose first line is long enough to fill the header looks
     // binary; its count never fits the file, so it lands here.
-    if (r == brBadSize && StartsWithSolid(Data, Size)) return ReadStlText(Data, Size, Meshes, Error);
+    // If it does not read as text either, the binary complaint is the one
+    // that explains the file.
+    if (r == brBadSize && StartsWithSolid(Data, Size)) {
+        std::string textError;
+        if (!ReadStlText(Data, Size, Meshes, textError)) {
+            Error = textError;
+            return false;
+        }
+        if (!Meshes.empty() && !Meshes.front().Vertices.empty()) return true;
+        Meshes.clear();
+    }
     return false;
 }

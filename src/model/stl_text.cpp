@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -67,8 +68,18 @@ TParse ParseTriple(std::string_view Rest, TVector3f& V)
     for (float& f : out) {
         while (!Rest.empty() && IsSpace(Rest.front())) Rest.remove_prefix(1);
         if (!Rest.empty() && Rest.front() == '+') Rest.remove_prefix(1);
-        const auto r = std::from_chars(Rest.data(), Rest.data() + Rest.size(), f);
-        if (r.ec != std::errc() || r.ptr == Rest.data()) return psMalformed;
+        double d = 0.0;
+        const auto r = std::from_chars(Rest.data(), Rest.data() + Rest.size(), d);
+        if (r.ptr == Rest.data()) return psMalformed;
+        if (r.ec == std::errc::result_out_of_range) {
+            // Too small underflows to zero; too large is no finite number.
+            const std::string_view digits(Rest.data(), static_cast<std::size_t>(r.ptr - Rest.data()));
+            const bool tiny = digits.find("e-") != std::string_view::npos || digits.find("E-") != std::string_view::npos;
+            d = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        } else if (r.ec != std::errc()) {
+            return psMalformed;
+        }
+        f = static_cast<float>(d);
         Rest.remove_prefix(static_cast<std::size_t>(r.ptr - Rest.data()));
         if (!Rest.empty() && !IsSpace(Rest.front())) return psMalformed;
         finite = finite && std::isfinite(f);
