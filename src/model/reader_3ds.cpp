@@ -42,10 +42,11 @@ public:
     bool Read()
     {
         if (Size == 0) return Fail("the file is empty.");
+        const uint16_t id = Size >= 2 ? U16(Data) : 0;
+        if (id != ChunkMain && id != ChunkProject)
+            return Fail("this is not a 3DS file (it does not begin with a 3DS main chunk).");
         TChunk top;
         if (!NextChunk(0, Size, top)) return false;
-        if (top.Id != ChunkMain && top.Id != ChunkProject)
-            return Fail("this is not a 3DS file (it does not begin with a 3DS main chunk).");
         return ReadContainer(top.Begin, top.End, 0);
     }
 
@@ -69,10 +70,8 @@ private:
         C.Id = U16(Data + Pos);
         const uint32_t len = U32(Data + Pos + 2);
         if (len < ChunkHeader) return Fail("a chunk has an impossible length of " + std::to_string(len) + At(Pos) + ".");
-        if (len > Limit - Pos) {
-            return Fail(Limit == Size ? "a chunk runs past the end of the file" + At(Pos) + "."
-                                      : "a chunk runs past the end of its parent chunk" + At(Pos) + ".");
-        }
+        if (len > Size - Pos) return Fail("a chunk runs past the end of the file" + At(Pos) + ".");
+        if (len > Limit - Pos) return Fail("a chunk runs past the end of its parent chunk" + At(Pos) + ".");
         C.Begin = Pos + ChunkHeader;
         C.End = Pos + len;
         return true;
