@@ -99,7 +99,8 @@ TEST(InputFields, ReadingTypedText)
     const Case cases[] = {
         {"700", false, 500}, {"0.5", false, 1}, {"", false, 0}, {"-", false, 0}, {"+", false, 0},
         {".", false, 1}, {"5-3", false, 1}, {"1,5", false, 1.5}, {"1.2.3", false, 1.23}, {"+5", false, 5},
-        {"12a.5", false, 12.5}, {"25", true, 500}, {"0.5", true, 12.7},
+        {"12a.5", false, 12.5}, {"25", true, 500}, {"0.5", true, 12.7}, {"5.", false, 5}, {".5", true, 12.7},
+        {"-.5", false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
