@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "model/page_advice.h"
+
 namespace {
 
 std::string LowerExtension(const std::string& FileName)
@@ -63,11 +65,11 @@ bool ReadModelFile(const std::string& FileName, TFreeForm& Model, std::string& E
                 "\". Open an STL or 3DS file.";
         return false;
     }
-    std::vector<unsigned char> bytes;
-    if (!ReadWholeFile(FileName, bytes, Error)) return false;
+    TFileBytes bytes;
+    if (!bytes.Open(FileName, Error)) return false;
     std::vector<TMeshObject> meshes;
-    const bool ok = isStl ? ReadStlData(bytes.data(), bytes.size(), meshes, Error)
-                          : Read3dsData(bytes.data(), bytes.size(), meshes, Error);
+    const bool ok = isStl ? ReadStlData(bytes.Data(), bytes.Size(), meshes, Error)
+                          : Read3dsData(bytes.Data(), bytes.Size(), meshes, Error);
     if (!ok) {
         Error = "Cannot read \"" + FileName + "\": " + Error;
         return false;

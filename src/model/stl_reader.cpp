@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "model/model_file.h"
+#include "model/page_advice.h"
 #include "model/stl_text.h"
 
 namespace {
@@ -66,6 +67,8 @@ TBinaryResult ReadBinary(const unsigned char* Data, std::size_t Size, std::vecto
     TMeshObject mo;
     mo.Mode = momTriangles;
     // Both sizes are bounded by the file's own length, checked above.
+    ReserveLarge(mo.Vertices, count * 3);
+    ReserveLarge(mo.Normals, count * 3);
     mo.Vertices.resize(count * 3);
     mo.Normals.resize(count * 3);
     const unsigned char* p = Data + PreambleSize;

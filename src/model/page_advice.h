@@ -1,0 +1,33 @@
+// Memory hints for the large buffers of a model: huge pages for mesh lists and the file being read.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Asks the system to back a large allocation that has not been touched yet
+// with huge pages. Touching a freshly allocated million-facet mesh page by
+// page can cost more than reading the file; a hint, never an error.
+void AdviseHugePages(const void* Begin, std::size_t Bytes);
+
+// Reserves Count elements and gives the hint before the elements are made.
+template <class T>
+void ReserveLarge(std::vector<T>& V, std::size_t Count)
+{
+    V.reserve(Count);
+    AdviseHugePages(V.data(), Count * sizeof(T));
+}
+
+// A file's bytes for reading, read in one go into a buffer with the
+// huge-page hint. (A mapped file would crash the program with a bus error
+// if another program shortened it while we read.)
+class TFileBytes {
+public:
+    // False with a message when the file cannot be opened or read.
+    bool Open(const std::string& FileName, std::string& Error);
+    const unsigned char* Data() const { return FBytes.data(); }
+    std::size_t Size() const { return FBytes.size(); }
+
+private:
+    std::vector<unsigned char> FBytes;
+};
