@@ -1,0 +1,83 @@
+// The job: model and placement, search tree, tool and toolpath, and the operations the window and the batch tool share.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/settings.h"
+#include "app/units.h"
+#include "model/model_scene.h"
+#include "output/fnc_writer.h"
+#include "toolpath/move_list.h"
+#include "toolpath/search_tree.h"
+#include "toolpath/strategy.h"
+
+class TJob;
+
+// What the window (or the batch tool) does for the job. The model side is
+// TModelHost; the search tree belongs to the job and is final here. The
+// toolpath side gets its redraw and abort poll.
+class TJobHost : public TModelHost {
+public:
+    bool HasSearchTree() final;
+    void BuildSearchTree(const TFreeForm& Model, int Depth) final;
+    void DiscardSearchTree() final;
+
+    // The toolpath drawing rebuilds from the move list.
+    virtual void ToolpathChanged() {}
+    // Polled once per ring, revolution or pass; true stops the run there.
+    virtual bool EscapePressed() { return false; }
+    // Once per ring, revolution or pass, before the poll, with the run's
+    // share done so far (0 ... 1), for a progress display.
+    virtual void ToolpathProgress(double Done) { (void)Done; }
+
+private:
+    friend class TJob;
+    TJob* Job = nullptr;
+};
+
+enum TSaveResult { srWritten, srTooFewMoves, srWriteFailed };
+
+class TJob {
+public:
+    // The settings store outlives the job; the job reads the live job
+    // parameters from it and writes the ones its operations change.
+    TJob(TVelmora4DOptions& Options, TJobHost& Host);
+    TJob(const TJob&) = delete;
+    TJob& operator=(const TJob&) = delete;
+
+    TVelmora4DOptions& Options;
+
+    TUnits FUnits = Metric;
+    TModelScene Model;      // the model, its placement and the scene objects
+    TSearchTree SearchTree; // over the model's mesh data; empty without a model
+    bool HasSearchTree = false;
+    TMoveList Toolpath;     // LinearArray, MachiningType, FToolRadius, ...
+    double FMaxDepth = 0.0;
+
+    // Empties the move list and tells the drawing.
+    void ResetToolpath();
+    // Opens a model: the toolpath goes first, then the model's own load.
+    TLoadOutcome LoadModel(const std::string& FileName);
+
+    // Field change handlers that only store a value.
+    void ToolDiamEditChange(double Value);
+    void MaxDepthEditChange(double Value);
+
+    // The strategy for Tag (0 Round, 1 Spiral, 2 Linear) over the current
+    // placement; returns the number of probes. Needs a search tree.
+    int64_t DoToolPathClick(int32_t Tag);
+    // Layers of the setting MaxCutDepth in front of the finishing path.
+    void ApplyRoughingClick();
+
+    // The save of the part program without its dialogs: nothing below 10
+    // moves, else the reduction and the writer. Error holds the writer's
+    // message when the file could not be written.
+    TSaveResult SaveFNC(const TFNCTarget& Target, const std::string& DateText, std::string& Error);
+    // The job's values as the writer reads them (after any reduction).
+    TFNCJob FNCJob(const std::string& DateText) const;
+
+private:
+    TJobHost& Host;
+    TStrategyInputs StrategyInputs() const;
+};
