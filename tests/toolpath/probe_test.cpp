@@ -1,0 +1,338 @@
+// Tests of the swept-ball contact, the search tree against a sweep over every triangle, and the radial probe.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "mesh_fixtures.h"
+#include "toolpath/model_sweep.h"
+#include "toolpath/probe.h"
+#include "toolpath/search_tree.h"
+#include "toolpath/sphere_sweep.h"
+
+namespace {
+
+// --- an independent distance from a point to a triangle, for checking contacts
+
+TVec3d ClosestOnSegment(const TVec3d& p, const TVec3d& a, const TVec3d& b)
+{
+    const TVec3d e = b - a;
+    double f = Dot(p - a, e) / Dot(e, e);
+    f = f < 0 ? 0 : (f > 1 ? 1 : f);
+    return a + e * f;
+}
+
+double Distance(const TVec3d& p, const TVector3f& P1, const TVector3f& P2, const TVector3f& P3)
+{
+    const TVec3d a = ToVec3d(P1), b = ToVec3d(P2), c = ToVec3d(P3);
+    const TVec3d u = b - a, v = c - a, w = p - a;
+    // Barycentric coordinates of the projection.
+    const double uu = Dot(u, u), uv = Dot(u, v), vv = Dot(v, v), wu = Dot(w, u), wv = Dot(w, v);
+    const double den = uu * vv - uv * uv;
+    const double s = (vv * wu - uv * wv) / den, t = (uu * wv - uv * wu) / den;
+    if (s >= 0 && t >= 0 && s + t <= 1) {
+        const TVec3d q = a + u * s + v * t;
+        return std::sqrt(Dot(p - q, p - q));
+    }
+    double best = INFINITY;
+    for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
+        const TVec3d q = ClosestOnSegment(p, x, y);
+        best = std::min(best, std::sqrt(Dot(p - q, p - q)));
+    }
+    return best;
+}
+
+TEST(SweepTriangle, FirstContactAgreesWithAMarchingBall)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    int contacts = 0, faces = 0, overlaps = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const TTri tri = RandomSoup(rng, 1, 4.0f, 3.0f)[0];
+        TSweepQuery q;
+        q.Start = {unit(rng) * 3, unit(rng) * 3, 5 + unit(rng) * 4};
+        q.Dir = Normalize(TVec3d{unit(rng) * 0.4, unit(rng) * 0.4, -1});
+        q.Radius = 1 + unit(rng) * 0.8;
+        q.MaxTravel = 25;
+        const TVec3d n = Normalize(Cross(ToVec3d(tri[1]) - ToVec3d(tri[0]), ToVec3d(tri[2]) - ToVec3d(tri[0])));
+        const bool takesPart = Dot(n, q.Dir) <= 0 && Dot(q.Start - ToVec3d(tri[0]), n) > 0;
+
+        double travel = -1;
+        TVec3d point;
+        const bool hit = SweepTriangle(q, tri[0], tri[1], tri[2], travel, point);
+        if (!takesPart) {
+            EXPECT_FALSE(hit) << i;
+            continue;
+        }
+        const auto dist = [&](double t) { return Distance(q.Start + q.Dir * t, tri[0], tri[1], tri[2]); };
+        if (!hit) {
+            for (double t = 0; t <= q.MaxTravel; t += 0.001) ASSERT_GT(dist(t), q.Radius - 1e-9) << i << " t " << t;
+            continue;
+        }
+        ++contacts;
+        const TVec3d centre = q.Start + q.Dir * travel;
+        EXPECT_NEAR(Distance(point, tri[0], tri[1], tri[2]), 0.0, 1e-9) << i;
+        if (travel == 0.0) {
+            ++overlaps;
+            EXPECT_LE(dist(0), q.Radius + 1e-12) << i;
+            EXPECT_NEAR(std::sqrt(Dot(point - q.Start, point - q.Start)), dist(0), 1e-9) << i;
+            continue;
+        }
+        if (std::abs(Dot(centre - point, n) - q.Radius) < 1e-9) ++faces;  // touched square on
+        EXPECT_NEAR(dist(travel), q.Radius, 1e-7) << i;
+        EXPECT_NEAR(std::sqrt(Dot(point - centre, point - centre)), q.Radius, 1e-7) << i;
+        for (double t = 0; t < travel - 1e-6; t += 0.001) ASSERT_GT(dist(t), q.Radius) << i << " t " << t;
+    }
+    // The random cases must reach every branch for the checks to mean anything.
+    EXPECT_GT(contacts, 200);
+    EXPECT_GT(overlaps, 10);
+    EXPECT_GT(faces, 50);
+    EXPECT_LT(faces, contacts - overlaps - 50);
+}
+
+// --- the tree against a sweep over every triangle
+
+bool BruteForceSweep(const TFreeForm& model, const TSweepQuery& q, TSweepHit& hit)
+{
+    double best = INFINITY;
+    int64_t bestIndex = -1, index = 0;
+    TVec3d bestPoint;
+    ForEachTriangle(model, [&](const TVector3f& a, const TVector3f& b, const TVector3f& c) {
+        double t;
+        TVec3d p;
+        if (SweepTriangle(q, a, b, c, t, p) && t < best) {
+            best = t;
+            bestIndex = index;
+            bestPoint = p;
+        }
+        ++index;
+    });
+    if (bestIndex < 0) return false;
+    hit.Travel = best;
+    hit.Point = bestPoint;
+    hit.Triangle = bestIndex;
+    return true;
+}
+
+bool BruteForceProbe(const TFreeForm& model, float ball, double radius, double maxDepth, const TVector3f& start,
+                     const TVector3f& axis, double& depth)
+{
+    depth = 0;
+    const TModelFrame frame = ModelFrameOf(model);
+    if (!frame.Valid) return false;
+    const TVector3f d = ProbeDirection(start, axis);
+    TSweepHit hit;
+    if (!BruteForceSweep(model, ModelFrameQuery(frame, start, d, SweepLength, ball), hit)) return false;
+    depth = LimitDepth(BackCastDepth(start, d, ball, ModelPointToScene(frame, hit.Point)), radius, maxDepth);
+    return true;
+}
+
+// A closed lumpy ball of about `radius`, wound outwards.
+std::vector<TTri> LumpyBall(std::mt19937& rng, float radius, int rings, int segments)
+{
+    std::uniform_real_distribution<float> bump(-0.15f, 0.15f);
+    std::vector<std::vector<TVector3f>> grid(rings + 1, std::vector<TVector3f>(segments));
+    for (int i = 0; i <= rings; ++i)
+        for (int j = 0; j < segments; ++j) {
+            const double th = M_PI * i / rings, ph = 2 * M_PI * j / segments;
+            const float r = (i == 0 || i == rings) ? radius : radius * (1 + bump(rng));
+            grid[i][j] = {float(r * std::sin(th) * std::cos(ph)), float(r * std::cos(th)),
+                          float(r * std::sin(th) * std::sin(ph))};
+        }
+    std::vector<TTri> out;
+    for (int i = 0; i < rings; ++i)
+        for (int j = 0; j < segments; ++j) {
+            const int k = (j + 1) % segments;
+            out.push_back({grid[i][j], grid[i][k], grid[i + 1][k]});
+            out.push_back({grid[i][j], grid[i + 1][k], grid[i + 1][j]});
+        }
+    return out;
+}
+
+void RandomTransform(std::mt19937& rng, TFreeForm& model)
+{
+    std::uniform_real_distribution<double> unit(-1, 1);
+    TVec3d d = Normalize(TVec3d{unit(rng), unit(rng), unit(rng)});
+    TVec3d u = Normalize(Cross(d, TVec3d{unit(rng), unit(rng), unit(rng)}));
+    model.Orientation.Direction = {float(d.x), float(d.y), float(d.z)};
+    model.Orientation.Up = {float(u.x), float(u.y), float(u.z)};
+    model.Scale = float(1 + unit(rng) * 0.4);
+    model.Position = {float(unit(rng) * 3), float(unit(rng) * 3), float(unit(rng) * 3)};
+}
+
+TEST(SearchTree, ProbeMatchesASweepOverEveryTriangle)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    struct {
+        const char* name;
+        std::vector<TTri> tris;
+        bool transformed;
+    } meshes[] = {
+        {"soup", RandomSoup(rng, 3000, 28.0f, 2.5f), false},
+        {"lumpy ball", LumpyBall(rng, 25.0f, 40, 60), false},
+        {"lumpy ball, turned, scaled and moved", LumpyBall(rng, 22.0f, 30, 50), true},
+        {"fine soup, turned", RandomSoup(rng, 6000, 20.0f, 0.6f), true},
+    };
+    for (auto& mesh : meshes) {
+        TFreeForm model = ModelOf(mesh.tris);
+        TSearchTree tree;
+        tree.Build(model);
+        ASSERT_EQ(tree.TriangleCount(), mesh.tris.size());
+        if (mesh.transformed) RandomTransform(rng, model);
+        int hits = 0;
+        for (int i = 0; i < 1500; ++i) {
+            const double ball = 0.5 + 3.5 * (unit(rng) + 1) / 2, radius = 30 + 4 * unit(rng);
+            const double cx = 4 * unit(rng), cz = 4 * unit(rng), a = M_PI * unit(rng);
+            const float y = float(32 * unit(rng));
+            const TVector3f start{float(cx + (radius + ball) * std::sin(a)), y,
+                                  float(cz + (radius + ball) * std::cos(a))};
+            const TVector3f axis{float(cx), y, float(cz)};
+            const double maxDepth = i % 3 == 0 ? 5.0 : 0.0;
+            const TSurfaceProbe probe(tree, model, ball, radius, maxDepth);
+            double depth = -1, expected = -2;
+            const bool hit = probe.ProbeSurface(start, axis, depth);
+            const bool expectedHit = BruteForceProbe(model, float(ball), radius, maxDepth, start, axis, expected);
+            ASSERT_EQ(hit, expectedHit) << mesh.name << " line " << i;
+            ASSERT_EQ(depth, expected) << mesh.name << " line " << i;
+            hits += hit;
+        }
+        EXPECT_GT(hits, 300) << mesh.name;
+        EXPECT_LT(hits, 1500) << mesh.name;
+    }
+}
+
+TEST(SearchTree, EqualTravelsGoToTheFirstTriangleAndBadCornersAreLeftOut)
+{
+    // Two copies of one face, then a triangle with a corner that is not a number.
+    std::vector<TTri> tris = FaceZ(10, 5);
+    const std::vector<TTri> copy = FaceZ(10, 5);
+    tris.insert(tris.end(), copy.begin(), copy.end());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    tris.push_back({TVector3f{0, 0, nan}, TVector3f{1, 0, 12}, TVector3f{0, 1, 12}});
+    const TFreeForm model = ModelOf(tris);
+    TSearchTree tree;
+    tree.Build(model);
+    EXPECT_EQ(tree.TriangleCount(), 4u);
+    TSweepQuery q;
+    q.Start = {1, 1, 20};
+    q.Dir = {0, 0, -1};
+    q.Radius = 1;
+    q.MaxTravel = 100;
+    TSweepHit hit, brute;
+    ASSERT_TRUE(tree.SphereSweepIntersect(q, hit));
+    ASSERT_TRUE(BruteForceSweep(model, q, brute));
+    EXPECT_EQ(hit.Triangle, 0);
+    EXPECT_EQ(brute.Triangle, 0);
+    EXPECT_DOUBLE_EQ(hit.Travel, 9.0);
+
+    TSearchTree empty;
+    EXPECT_FALSE(empty.SphereSweepIntersect(q, hit));
+    empty.Build(TFreeForm{});
+    EXPECT_TRUE(empty.Empty());
+    EXPECT_FALSE(empty.SphereSweepIntersect(q, hit));
+}
+
+// --- the probe on the radial line at angle 0: the billet of radius 30 around
+// the y axis, a 6 mm ball starting at z = 33 and moving towards -z.
+
+struct TProbeCase {
+    const char* name;
+    std::vector<TTri> tris;
+    double maxDepth;
+    bool hit;
+    double depth;
+};
+
+TEST(ProbeSurface, RadialCases)
+{
+    const TProbeCase cases[] = {
+        {"face 10 mm inside the billet", FaceZ(20, 5), 5, true, 10},
+        {"face touching the billet surface", FaceZ(30, 5), 5, true, 0},
+        {"face 120 mm of travel away", FaceZ(-90, 5), -100, true, 120},
+        {"face just beyond 120.05 mm of travel", FaceZ(-90.06f, 5), -100, false, 0},
+        {"face at 120.03125 mm of travel", FaceZ(-90.03125f, 5), -100, true, 120.03125},
+        {"contact at depth 27 limited to 25", FaceZ(3, 5), 5, true, 25},
+        {"contact beyond the axis limited to 25", FaceZ(-15, 5), 5, true, 25},
+        {"model beside the sample line", FaceZ(20, 5, false, 40, 0), 5, false, 0},
+        {"face turned away from the ball", FaceZ(20, 5, true), 5, false, 0},
+        {"closed box wound outwards", BoxZ(10, 20, 5, false), 0, true, 10},
+        {"closed box wound inwards: met on its far side", BoxZ(10, 20, 5, true), 0, true, 20},
+        {"model sticking out of the billet into the ball", FaceZ(31.5f, 5), 5, true, 4.5},
+        {"empty model", {}, 5, false, 0},
+    };
+    for (const auto& c : cases) {
+        const TFreeForm model = ModelOf(c.tris);
+        TSearchTree tree;
+        tree.Build(model);
+        const TSurfaceProbe probe(tree, model, 3.0, 30.0, c.maxDepth);
+        double depth = -1;
+        EXPECT_EQ(probe.ProbeSurface({0, 0, 33}, {0, 0, 0}, depth), c.hit) << c.name;
+        EXPECT_NEAR(depth, c.depth, 2e-5) << c.name;
+    }
+}
+
+TEST(ProbeSurface, OverlapDepthIsMeasuredBackToTheBall)
+{
+    // The ball at Start already holds an edge that passes 1 mm off the line;
+    // the contact is that edge point, and the depth runs from it back along
+    // the line of motion to the ball's surface: 2 + sqrt(9 - 1).
+    const std::vector<TTri> tris = {TTri{TVector3f{-5, 1, 31}, TVector3f{5, 1, 31}, TVector3f{0, 6, 31}}};
+    const TFreeForm model = ModelOf(tris);
+    TSearchTree tree;
+    tree.Build(model);
+    const TSurfaceProbe probe(tree, model, 3.0, 30.0, 5.0);
+    double depth = -1;
+    ASSERT_TRUE(probe.ProbeSurface({0, 0, 33}, {0, 0, 0}, depth));
+    EXPECT_NEAR(depth, 2.0 + std::sqrt(8.0), 1e-6);
+}
+
+TEST(ProbeSurface, FollowsTheModelsTransformWithoutRebuilding)
+{
+    // In its own frame the face lies at x = -10 and faces -x. Direction +x and
+    // up +y make L = -z, so the model's x runs along -z in the scene: at scale
+    // 2 the face stands at z = 20, facing +z, and then moved 1 mm up to z = 21.
+    std::vector<TTri> tris;
+    for (TTri t : FaceZ(10, 4)) {
+        for (TVector3f& v : t) v = {-v.z, v.y, v.x};
+        tris.push_back(t);
+    }
+    TFreeForm model = ModelOf(tris);
+    TSearchTree tree;
+    tree.Build(model);
+    model.Orientation.Direction = {1, 0, 0};
+    model.Orientation.Up = {0, 1, 0};
+    model.Scale = 2;
+    model.Position = {0, 0, 1};
+    double depth = -1;
+    ASSERT_TRUE(TSurfaceProbe(tree, model, 3.0, 30.0, 0.0).ProbeSurface({0, 0, 33}, {0, 0, 0}, depth));
+    EXPECT_NEAR(depth, 9.0, 1e-5);
+    // Outside the face's span (8 mm square at scale 2: |y| <= 8) the line passes.
+    EXPECT_FALSE(TSurfaceProbe(tree, model, 3.0, 30.0, 0.0).ProbeSurface({0, 12, 33}, {0, 12, 0}, depth));
+    EXPECT_EQ(depth, 0.0);
+    model.Scale = 0;
+    EXPECT_FALSE(TSurfaceProbe(tree, model, 3.0, 30.0, 0.0).ProbeSurface({0, 0, 33}, {0, 0, 0}, depth));
+}
+
+TEST(BackCastDepth, CaseTable)
+{
+    // Start at the origin, looking along -z, ball of radius 3.
+    const TVector3f s{0, 0, 0}, d{0, 0, -1};
+    struct {
+        const char* name;
+        TVector3f contact;
+        double depth;
+    } const cases[] = {
+        {"two crossings: the nearer", {0, 0, -13}, 10},
+        {"contact inside the ball: the crossing behind it", {0, 1, -1}, 1 + std::sqrt(8.0)},
+        {"contact on the ball's surface", {0, 0, -3}, 0},
+        {"tangent line ahead", {0, 3, -5}, 5},
+        {"tangent line behind", {0, 3, 5}, 0},
+        {"line passes outside the ball", {0, 4, -5}, 0},
+        {"both crossings behind", {0, 0, 10}, 0},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(BackCastDepth(s, d, 3.0f, c.contact), c.depth, 1e-6) << c.name;
+}
+
+}  // namespace

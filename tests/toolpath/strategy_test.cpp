@@ -1,0 +1,349 @@
+// Tests of the Round, Spiral and Linear strategies with stand-in probes, and of parallel probing with the real one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "mesh_fixtures.h"
+#include "toolpath/probe.h"
+#include "toolpath/search_tree.h"
+#include "toolpath/strategy.h"
+
+namespace {
+
+constexpr double FullTurn = 6.2831854820251465;
+constexpr double Deg = 0.017453292519943295;
+
+bool AlwaysHit(const TVector3f&, const TVector3f&, double& depth)
+{
+    depth = 1.0;
+    return true;
+}
+
+bool NeverHit(const TVector3f&, const TVector3f&, double& depth)
+{
+    depth = 0.0;
+    return false;
+}
+
+TStrategyInputs Inputs(double linear, double angularDegrees, double length)
+{
+    TStrategyInputs in;
+    in.LinearIncrement = linear;
+    in.AngularIncrement = angularDegrees;
+    in.FRadius = 30;
+    in.FBilletLength = length;
+    in.BilletHeight = float(length);
+    in.FToolRadius = 3;
+    in.FMaxDepth = 5;
+    in.Threads = 1;
+    return in;
+}
+
+// What a run did: the moves, the list's count at every redraw, the polls.
+struct TRun {
+    TMoveList list;
+    int64_t probes = 0;
+    std::vector<int> countAtRedraw;
+    int escapePolls = 0;
+    int reverseReads = 0;
+
+    // The moves of ring (revolution, pass) k, from the counts at the redraws.
+    std::vector<TLinears> Ring(std::size_t k) const
+    {
+        const int from = k == 0 ? 0 : countAtRedraw[k - 1];
+        return {list.LinearArray.begin() + from, list.LinearArray.begin() + countAtRedraw[k]};
+    }
+};
+
+using TStrategy = int64_t (*)(TMoveList&, const TStrategyInputs&, const TProbeFunction&, const TStrategyCallbacks&);
+
+TRun Record(TStrategy strategy, const TStrategyInputs& in, std::vector<bool> reverse = {false}, int stopAtPoll = -1,
+         TProbeFunction probe = AlwaysHit)
+{
+    TRun run;
+    TStrategyCallbacks cb;
+    cb.ReverseRotation = [&] {
+        const bool r = reverse[std::min<std::size_t>(run.reverseReads, reverse.size() - 1)];
+        ++run.reverseReads;
+        return r;
+    };
+    cb.ShowPaths = [&] { run.countAtRedraw.push_back(run.list.LinearCount); };
+    cb.EscapePressed = [&] { return ++run.escapePolls == stopAtPoll; };
+    run.probes = strategy(run.list, in, probe, cb);
+    return run;
+}
+
+TEST(RoundStrategy, SamplesPerRing)
+{
+    const double fullTurnDegrees = FullTurn / Deg;
+    struct {
+        const char* name;
+        double angle;
+        bool reverse;
+        int probes;
+        double firstRotary, secondLastRotary, lastRotary;
+    } const cases[] = {
+        {"1 degree", 1, false, 361, 0, 359 * Deg, 360 * Deg},
+        {"1 degree reversed", 1, true, 361, -FullTurn, -(fullTurnDegrees - 359) * Deg, -FullTurn},
+        {"7 degrees", 7, false, 52, 0, 350 * Deg, 357 * Deg},
+        {"7 degrees reversed", 7, true, 52, -FullTurn, -(fullTurnDegrees - 350) * Deg, -FullTurn},
+        {"360 degrees", 360, false, 2, 0, 0, 360 * Deg},
+        {"empty angle: 0.0175 radians", 0, false, 360, 0, 358 * 0.0175, 359 * 0.0175},
+    };
+    for (const auto& c : cases) {
+        // A billet 0.5 long holds one ring.
+        const TRun run = Record(RoundStrategy, Inputs(1, c.angle, 0.5), {c.reverse});
+        EXPECT_EQ(run.probes, c.probes) << c.name;
+        ASSERT_EQ(run.list.LinearCount, c.probes + 1) << c.name;
+        const auto& m = run.list.LinearArray;
+        EXPECT_NEAR(m[0].RotaryAxis, c.firstRotary, 1e-12) << c.name;
+        EXPECT_NEAR(m[c.probes - 2].RotaryAxis, c.secondLastRotary, 1e-12) << c.name;
+        EXPECT_NEAR(m[c.probes - 1].RotaryAxis, c.lastRotary, 1e-12) << c.name;
+        if (c.reverse) {
+            EXPECT_EQ(m[0].RotaryAxis, -FullTurn) << c.name;
+            EXPECT_EQ(m[c.probes - 1].RotaryAxis, -FullTurn) << c.name;
+        }
+        EXPECT_EQ(m[c.probes].Axis3, -2.0) << c.name;
+    }
+}
+
+TEST(RoundStrategy, RingsAlongTheBillet)
+{
+    struct {
+        const char* name;
+        double linear, length;
+        int rings;
+        double lastAxis1;
+    } const cases[] = {
+        {"100 mm in steps of 3", 3, 100, 34, 99},
+        {"empty linear increment: 1 mm", 0, 10, 11, 10},
+        {"increment beyond the billet", 50, 20, 1, 0},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Record(RoundStrategy, Inputs(c.linear, 90, c.length));
+        ASSERT_EQ(run.countAtRedraw.size(), std::size_t(c.rings)) << c.name;
+        EXPECT_EQ(run.escapePolls, c.rings - 1) << c.name;  // never after the last ring
+        EXPECT_EQ(run.reverseReads, c.rings) << c.name;
+        EXPECT_EQ(run.probes, 5 * c.rings) << c.name;
+        const double step = c.linear > 0 ? c.linear : 1.0;
+        for (int k = 0; k < c.rings; ++k)
+            for (const TLinears& m : run.Ring(k)) ASSERT_EQ(m.Axis1, k * step) << c.name << " ring " << k;
+        EXPECT_EQ(run.list.LinearArray[run.list.LinearCount - 1].Axis1, c.lastAxis1) << c.name;
+    }
+}
+
+TEST(RoundStrategy, SampleGeometryAndRotaryFollowTheAngle)
+{
+    TStrategyInputs in = Inputs(1, 90, 0.5);
+    in.CentreX = 2;
+    in.CentreZ = -1;
+    std::vector<std::pair<TVector3f, TVector3f>> seen;
+    const TProbeFunction record = [&](const TVector3f& s, const TVector3f& a, double& d) {
+        seen.push_back({s, a});
+        d = 1.5;
+        return true;
+    };
+    const TRun run = Record(RoundStrategy, in, {false}, -1, record);
+    ASSERT_EQ(seen.size(), 5u);
+    // Angle 0 on the +z side, 90 degrees towards +x; the ball centre 33 from the axis.
+    const float expected[5][2] = {{2, 32}, {35, -1}, {2, -34}, {-31, -1}, {2, 32}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(seen[i].first.x, expected[i][0], 1e-5) << i;
+        EXPECT_NEAR(seen[i].first.z, expected[i][1], 1e-5) << i;
+        EXPECT_EQ(seen[i].first.y, -0.25f);
+        EXPECT_EQ(seen[i].second.x, 2.0f);
+        EXPECT_EQ(seen[i].second.y, -0.25f);
+        EXPECT_EQ(seen[i].second.z, -1.0f);
+        EXPECT_EQ(run.list.LinearArray[i].Axis3, 1.5);
+        EXPECT_EQ(run.list.LinearArray[i].Axis2, 0.0);
+        EXPECT_EQ(run.list.LinearArray[i].MoveType, mtFinishing);
+    }
+}
+
+TEST(RoundStrategy, ReverseIsReadPerRingAndEscapeEndsAfterTheRing)
+{
+    const TRun toggled = Record(RoundStrategy, Inputs(1, 90, 2), {false, true, false});
+    ASSERT_EQ(toggled.countAtRedraw.size(), 3u);
+    EXPECT_EQ(toggled.Ring(0)[0].RotaryAxis, 0.0);
+    EXPECT_EQ(toggled.Ring(1)[0].RotaryAxis, -FullTurn);
+    EXPECT_EQ(toggled.Ring(2)[0].RotaryAxis, 0.0);
+
+    const TRun stopped = Record(RoundStrategy, Inputs(1, 1, 100), {false}, 1);
+    EXPECT_EQ(stopped.probes, 361);
+    ASSERT_EQ(stopped.list.LinearCount, 362);
+    EXPECT_EQ(stopped.list.LinearArray[361].Axis3, -2.0);
+    EXPECT_NEAR(stopped.list.LinearArray[361].RotaryAxis, 360 * Deg, 1e-12);
+
+    const TRun missed = Record(RoundStrategy, Inputs(1, 90, 3), {false}, -1, NeverHit);
+    EXPECT_EQ(missed.probes, 20);
+    EXPECT_EQ(missed.list.LinearCount, 0);
+}
+
+TEST(SpiralStrategy, TwentyFiveSamplesOnATenMillimetreBillet)
+{
+    std::vector<float> ys;
+    const TProbeFunction record = [&](const TVector3f& s, const TVector3f&, double& d) {
+        ys.push_back(s.y);
+        d = 1;
+        return true;
+    };
+    const TRun run = Record(SpiralStrategy, Inputs(2, 90, 10), {false}, -1, record);
+    EXPECT_EQ(run.probes, 25);
+    ASSERT_EQ(ys.size(), 25u);
+    EXPECT_EQ(run.countAtRedraw.size(), 5u);
+    EXPECT_EQ(run.escapePolls, 4);
+    // dy = 2 / (FullTurn / (pi / 2)) = 0.4999999861...
+    EXPECT_EQ(ys[0], -4.5f);
+    EXPECT_EQ(ys[1], -4.0f);
+    EXPECT_LT(ys[19], 5.0f);
+    EXPECT_GT(ys[19], 4.99999f);
+    EXPECT_NEAR(ys[20], 5.5f, 1e-5);
+    EXPECT_NEAR(ys[24], 7.5f, 1e-5);
+    // Axis1 follows the sample's own y; the last revolution lies beyond the far end.
+    EXPECT_NEAR(run.list.LinearArray[24].Axis1, 12.5, 1e-5);
+    EXPECT_EQ(run.list.LinearArray[0].Axis1, 0.5);
+    // Each revolution probes 0, 90, 180, 270 and 360 degrees.
+    for (int i = 0; i < 25; ++i) EXPECT_NEAR(run.list.LinearArray[i].RotaryAxis, (i % 5) * 90 * Deg, 1e-12) << i;
+}
+
+TEST(SpiralStrategy, ReversedRevolutionsAndEscape)
+{
+    const TRun run = Record(SpiralStrategy, Inputs(2, 90, 10), {true, false});
+    ASSERT_EQ(run.countAtRedraw.size(), 5u);
+    EXPECT_EQ(run.reverseReads, 5);
+    const auto first = run.Ring(0);
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_EQ(first[0].RotaryAxis, -FullTurn);
+    EXPECT_NEAR(first[1].RotaryAxis, -(FullTurn - 90 * Deg), 1e-12);
+    EXPECT_EQ(first[4].RotaryAxis, -FullTurn);
+    EXPECT_EQ(run.Ring(1)[0].RotaryAxis, 0.0);
+
+    const TRun stopped = Record(SpiralStrategy, Inputs(1, 1, 100), {false}, 1);
+    EXPECT_EQ(stopped.probes, 361);
+    ASSERT_EQ(stopped.list.LinearCount, 362);
+    EXPECT_EQ(stopped.list.LinearArray[361].Axis3, -2.0);
+    // 361 steps of 1/360.0000something mm each.
+    EXPECT_NEAR(stopped.list.LinearArray[360].Axis1, 361.0 / 360.0, 1e-3);
+}
+
+TEST(LinearStrategy, SamplesPerPass)
+{
+    struct {
+        const char* name;
+        double linear;
+        int counts[3];
+        double ends[3][2];  // Axis1 of the first and last sample of each pass
+    } const cases[] = {
+        {"steps of 1", 1, {101, 102, 102}, {{1, 101}, {100, -1}, {0, 101}}},
+        {"steps of 3", 3, {34, 35, 35}, {{3, 102}, {99, -3}, {0, 102}}},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Record(LinearStrategy, Inputs(c.linear, 120, 100));
+        ASSERT_EQ(run.countAtRedraw.size(), 4u) << c.name;  // 0, 120, 240 and 360 degrees
+        for (int k = 0; k < 3; ++k) {
+            const auto pass = run.Ring(k);
+            ASSERT_EQ(pass.size(), std::size_t(c.counts[k])) << c.name << " pass " << k;
+            EXPECT_EQ(pass.front().Axis1, c.ends[k][0]) << c.name << " pass " << k;
+            EXPECT_EQ(pass.back().Axis1, c.ends[k][1]) << c.name << " pass " << k;
+            EXPECT_NEAR(pass.front().RotaryAxis, 120 * k * Deg, 1e-12);
+        }
+        EXPECT_EQ(run.reverseReads, 1);
+        EXPECT_EQ(run.escapePolls, 3);
+    }
+}
+
+TEST(LinearStrategy, IncludedAngles)
+{
+    struct {
+        const char* name;
+        double start, end, step;
+        bool useAngles, reverse;
+        std::vector<double> passDegrees;  // the probe angle of each pass
+    } cases[] = {
+        {"350 to 10", 350, 10, 5, true, false, {350, 355, 360, 365, 370}},
+        {"90 to 90: a whole turn", 90, 90, 45, true, false, {90, 135, 180, 225, 270, 315, 360, 405, 450}},
+        {"0 to 90 reversed", 0, 90, 7, true, true, {90, 83, 76, 69, 62, 55, 48, 41, 34, 27, 20, 13, 6}},
+        {"no included angle", 350, 10, 90, false, false, {0, 90, 180, 270, 360}},
+    };
+    for (const auto& c : cases) {
+        TStrategyInputs in = Inputs(10, c.step, 20);
+        in.UseAngles = c.useAngles;
+        in.StartAngle = c.start;
+        in.EndAngle = c.end;
+        const TRun run = Record(LinearStrategy, in, {c.reverse});
+        ASSERT_EQ(run.countAtRedraw.size(), c.passDegrees.size()) << c.name;
+        for (std::size_t k = 0; k < c.passDegrees.size(); ++k) {
+            const double a = c.passDegrees[k] * Deg;
+            const double expected = !c.reverse ? a : (a >= c.step * Deg ? -a : -FullTurn);
+            for (const TLinears& m : run.Ring(k)) ASSERT_NEAR(m.RotaryAxis, expected, 1e-12) << c.name << " " << k;
+        }
+    }
+}
+
+TEST(LinearStrategy, MissesCutToTheDepthLimitAndEscapeEndsAfterThePass)
+{
+    const TRun run = Record(LinearStrategy, Inputs(1, 90, 10), {false}, 1, NeverHit);
+    ASSERT_EQ(run.countAtRedraw.size(), 1u);
+    ASSERT_EQ(run.list.LinearCount, 12);
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(run.list.LinearArray[i].Axis3, 25.0) << i;
+    EXPECT_EQ(run.list.LinearArray[11].Axis3, -2.0);
+    EXPECT_EQ(run.list.LinearArray[11].Axis1, 11.0);
+}
+
+TEST(RunStrategy, SetsTheMachiningTypeAndClearsTheList)
+{
+    for (int tag : {0, 1, 2, 3}) {
+        TMoveList list;
+        list.ResetToolpath(30);
+        list.AddMove(mtRoughing, 0, 0, 1, 0, 0);
+        const int64_t probes = RunStrategy(tag, list, Inputs(1, 90, 2), AlwaysHit, {});
+        EXPECT_EQ(list.MachiningType, tag);
+        if (tag == 3) {
+            EXPECT_EQ(probes, 0);
+            EXPECT_EQ(list.LinearCount, 0);
+        } else {
+            EXPECT_GT(probes, 0);
+            EXPECT_EQ(list.LinearArray[0].MoveType, mtFinishing);
+        }
+    }
+}
+
+TEST(Strategies, ParallelProbingGivesTheSameListAsSequential)
+{
+    // A lumpy body standing along the axis, met by most lines.
+    std::vector<TTri> tris;
+    std::mt19937 rng(3);
+    for (int i = 0; i < 4; ++i) {
+        const std::vector<TTri> box = BoxZ(-8.0f + 4 * i, -2.0f + 4 * i, 9.0f + i, i % 2 == 1);
+        tris.insert(tris.end(), box.begin(), box.end());
+    }
+    const std::vector<TTri> soup = RandomSoup(rng, 2000, 14.0f, 2.0f);
+    tris.insert(tris.end(), soup.begin(), soup.end());
+    const TFreeForm model = ModelOf(tris);
+    TSearchTree tree;
+    tree.Build(model);
+    const TSurfaceProbe probe(tree, model, 3.0, 30.0, 5.0);
+    const TProbeFunction f = [&](const TVector3f& s, const TVector3f& a, double& d) {
+        return probe.ProbeSurface(s, a, d);
+    };
+    for (TStrategy strategy : {RoundStrategy, SpiralStrategy, LinearStrategy}) {
+        TStrategyInputs in = Inputs(0.5, 4, 40);
+        const TRun one = Record(strategy, in, {false, true}, -1, f);
+        ASSERT_GT(one.list.LinearCount, 1000);
+        for (int threads : {2, 3}) {
+            in.Threads = threads;
+            const TRun many = Record(strategy, in, {false, true}, -1, f);
+            ASSERT_EQ(many.list.LinearCount, one.list.LinearCount);
+            EXPECT_EQ(many.probes, one.probes);
+            for (int i = 0; i < one.list.LinearCount; ++i) {
+                const TLinears &a = one.list.LinearArray[i], &b = many.list.LinearArray[i];
+                ASSERT_TRUE(a.Axis1 == b.Axis1 && a.Axis2 == b.Axis2 && a.Axis3 == b.Axis3 &&
+                            a.RotaryAxis == b.RotaryAxis && a.MoveType == b.MoveType)
+                    << "move " << i << " with " << threads << " threads";
+            }
+        }
+    }
+}
+
+}  // namespace
