@@ -1,0 +1,228 @@
+// The batch tool's command line: its options as given, parsed and checked, and the help text.
+#include "batch/batch_options.h"
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+namespace {
+
+struct TUsageError {
+    std::string Message;
+};
+
+std::string Std(const QString& S) { return S.toStdString(); }
+
+// Numbers on the command line always use the full stop, whatever the locale,
+// so that a script gives the same job on every machine.
+double Number(const std::string& Option, const std::string& Text)
+{
+    double value = 0.0;
+    const char* end = Text.data() + Text.size();
+    const auto [ptr, ec] = std::from_chars(Text.data(), end, value);
+    if (Text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) {
+        throw TUsageError{"--" + Option + ": \"" + Text + "\" is not a number"};
+    }
+    return value;
+}
+
+int Integer(const std::string& Option, const std::string& Text)
+{
+    int value = 0;
+    const char* end = Text.data() + Text.size();
+    const auto [ptr, ec] = std::from_chars(Text.data(), end, value);
+    if (Text.empty() || ec != std::errc() || ptr != end) {
+        throw TUsageError{"--" + Option + ": \"" + Text + "\" is not a whole number"};
+    }
+    return value;
+}
+
+std::vector<std::string> Split(const std::string& Text)
+{
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    while (true) {
+        const auto comma = Text.find(',', start);
+        parts.push_back(Text.substr(start, comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return parts;
+}
+
+template <std::size_t N>
+std::array<double, N> Numbers(const std::string& Option, const std::string& Text, const char* Form)
+{
+    const std::vector<std::string> parts = Split(Text);
+    if (parts.size() != N) throw TUsageError{"--" + Option + " takes " + Form + ", not \"" + Text + "\""};
+    std::array<double, N> values{};
+    for (std::size_t i = 0; i < N; ++i) values[i] = Number(Option, parts[i]);
+    return values;
+}
+
+const char* Description =
+    "Computes a four-axis toolpath for MODEL (STL or 3DS) and writes it as a .fnc part program,\n"
+    "as the desktop program does, without a window. Defaults come from the desktop program's\n"
+    "settings file, which is never written. Lengths are millimetres and angles degrees;\n"
+    "numbers use the full stop.\n"
+    "\n"
+    "Exit codes: 0 done, 2 usage error, 3 model that cannot be used (or a toolpath of fewer\n"
+    "than 10 moves), 4 file that cannot be written.";
+
+}  // namespace
+
+TParseResult ParseBatchCommandLine(const QStringList& Args, TBatchOptions& Options, std::string& Message)
+{
+    QCommandLineParser p;
+    p.setApplicationDescription(Description);
+    p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help = p.addHelpOption();
+    const QCommandLineOption version = p.addVersionOption();
+    const QCommandLineOption output({"o", "output"}, "Part program (default: MODEL with the extension .fnc).", "FILE");
+    const QCommandLineOption strategy({"s", "strategy"}, "round | spiral | linear (default round).", "NAME");
+    const QCommandLineOption settings("settings", "Settings file to take the defaults from.", "FILE");
+    const QCommandLineOption rotate("rotate", "Rotation fields in degrees, entered X, then Y, then Z.", "X,Y,Z");
+    const QCommandLineOption scale("scale", "The Scale field in per cent (default 100).", "PERCENT");
+    const QCommandLineOption offset("offset", "Centre offset in mm (default 0,0).", "X,Z");
+    const QCommandLineOption fromEdgeX("from-edge-x", "Measure the X offset from the model's edge.");
+    const QCommandLineOption fromEdgeZ("from-edge-z", "Measure the Z offset from the model's edge.");
+    const QCommandLineOption radius("radius", "Billet radius; without radius and length the billet is auto-sized.", "MM");
+    const QCommandLineOption length("length", "Billet length.", "MM");
+    const QCommandLineOption inchModel("inch-model", "Answer Yes to the inch question (default No).");
+    const QCommandLineOption toolDiameter("tool-diameter", "Diameter of the ball tool.", "MM");
+    const QCommandLineOption feed("feed", "Cutting feed.", "MM_PER_MIN");
+    const QCommandLineOption speed("speed", "Spindle speed.", "RPM");
+    const QCommandLineOption angleStep("angle-step", "Angular step.", "DEG");
+    const QCommandLineOption linearStep("linear-step", "Linear step along the axis.", "MM");
+    const QCommandLineOption maxDepth("max-depth", "Max cut depth from the centre.", "MM");
+    const QCommandLineOption includedAngle("included-angle", "Included angle; sets UseAngles (Linear only).",
+                                           "START,END");
+    const QCommandLineOption reverse("reverse", "Reverse rotation.");
+    const QCommandLineOption noReverse("no-reverse", "No reverse rotation.");
+    const QCommandLineOption roughing("roughing", "Apply roughing with this layer depth.", "MM");
+    const QCommandLineOption datum("datum", "Datum of the program: top | centre.", "top|centre");
+    const QCommandLineOption axes("axes", "Address letters of the four words.", "X,Y,Z,A");
+    const QCommandLineOption units("units", "Units of the part program: mm | inch.", "mm|inch");
+    const QCommandLineOption movesCsv("moves-csv",
+                                      "Also write the move list (after roughing, before the reduction) as CSV.",
+                                      "FILE");
+    const QCommandLineOption exportStl("export-stl", "Also write the placed model as binary STL.", "FILE");
+    const QCommandLineOption quiet({"q", "quiet"}, "No progress on standard error.");
+    p.addOptions({output, strategy, settings, rotate, scale, offset, fromEdgeX, fromEdgeZ, radius, length,
+                  inchModel, toolDiameter, feed, speed, angleStep, linearStep, maxDepth, includedAngle, reverse,
+                  noReverse, roughing, datum, axes, units, movesCsv, exportStl, quiet});
+    p.addPositionalArgument("MODEL", "The model file, STL or 3DS.");
+
+    if (!p.parse(Args)) {
+        Message = Std(p.errorText());
+        return TParseResult::UsageError;
+    }
+    if (p.isSet(help)) {
+        Message = Std(p.helpText());
+        return TParseResult::Help;
+    }
+    if (p.isSet(version)) {
+        Message = "velmora4d-batch " VELMORA_VERSION;
+        return TParseResult::Version;
+    }
+
+    // An option given twice would leave the user guessing which one counts.
+    for (const QString& name : p.optionNames()) {
+        if (p.optionNames().count(name) > 1) {
+            Message = "option -" + std::string(name.size() > 1 ? "-" : "") + Std(name) + " is given more than once";
+            return TParseResult::UsageError;
+        }
+    }
+
+    try {
+        const QStringList positional = p.positionalArguments();
+        if (positional.isEmpty()) throw TUsageError{"no MODEL given"};
+        if (positional.size() > 1) {
+            throw TUsageError{"one MODEL only; also given: \"" + Std(positional[1]) + "\""};
+        }
+        TBatchOptions o;
+        o.Model = Std(positional[0]);
+        if (o.Model.empty()) throw TUsageError{"the MODEL name is empty"};
+
+        auto text = [&](const QCommandLineOption& opt) { return Std(p.value(opt)); };
+        auto file = [&](const QCommandLineOption& opt) {
+            const std::string f = text(opt);
+            if (f.empty()) throw TUsageError{"--" + Std(opt.names().last()) + " needs a file name"};
+            return f;
+        };
+
+        if (p.isSet(output)) o.Output = file(output);
+        else o.Output = std::filesystem::path(o.Model).replace_extension(".fnc").string();
+        if (p.isSet(strategy)) {
+            const std::string s = text(strategy);
+            if (s == "round") o.Strategy = bsRound;
+            else if (s == "spiral") o.Strategy = bsSpiral;
+            else if (s == "linear") o.Strategy = bsLinear;
+            else throw TUsageError{"--strategy is round, spiral or linear, not \"" + s + "\""};
+        }
+        if (p.isSet(settings)) o.SettingsFile = file(settings);
+        if (p.isSet(rotate)) o.Rotate = Numbers<3>("rotate", text(rotate), "X,Y,Z");
+        if (p.isSet(scale)) o.Scale = Number("scale", text(scale));
+        if (p.isSet(offset)) o.Offset = Numbers<2>("offset", text(offset), "X,Z");
+        o.FromEdgeX = p.isSet(fromEdgeX);
+        o.FromEdgeZ = p.isSet(fromEdgeZ);
+        if (p.isSet(radius)) o.Radius = Number("radius", text(radius));
+        if (p.isSet(length)) o.Length = Number("length", text(length));
+        o.InchModel = p.isSet(inchModel);
+        if (p.isSet(toolDiameter)) o.ToolDiameter = Number("tool-diameter", text(toolDiameter));
+        if (p.isSet(feed)) o.Feed = Number("feed", text(feed));
+        if (p.isSet(speed)) o.Speed = Integer("speed", text(speed));
+        if (p.isSet(angleStep)) o.AngleStep = Number("angle-step", text(angleStep));
+        if (p.isSet(linearStep)) o.LinearStep = Number("linear-step", text(linearStep));
+        if (p.isSet(maxDepth)) o.MaxDepth = Number("max-depth", text(maxDepth));
+        if (p.isSet(includedAngle)) {
+            // The window offers the included angle only with the Linear strategy.
+            if (o.Strategy != bsLinear) throw TUsageError{"--included-angle works with --strategy linear only"};
+            o.IncludedAngle = Numbers<2>("included-angle", text(includedAngle), "START,END");
+        }
+        if (p.isSet(reverse) && p.isSet(noReverse)) throw TUsageError{"--reverse and --no-reverse exclude each other"};
+        if (p.isSet(reverse)) o.Reverse = true;
+        if (p.isSet(noReverse)) o.Reverse = false;
+        if (p.isSet(roughing)) o.Roughing = Number("roughing", text(roughing));
+        if (p.isSet(datum)) {
+            const std::string d = text(datum);
+            if (d == "top") o.Datum = 0;
+            else if (d == "centre") o.Datum = 1;
+            else throw TUsageError{"--datum is top or centre, not \"" + d + "\""};
+        }
+        if (p.isSet(axes)) {
+            const std::vector<std::string> parts = Split(text(axes));
+            if (parts.size() != 4) throw TUsageError{"--axes takes four letters X,Y,Z,A, not \"" + text(axes) + "\""};
+            std::array<std::string, 4> letters;
+            for (std::size_t i = 0; i < 4; ++i) {
+                // A control character (a line break above all) would start a
+                // new block on the machine in the middle of a move.
+                for (const char c : parts[i]) {
+                    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                        throw TUsageError{"--axes: a letter holds a control character"};
+                    }
+                }
+                letters[i] = parts[i];
+            }
+            o.Axes = letters;
+        }
+        if (p.isSet(units)) {
+            const std::string u = text(units);
+            if (u == "mm") o.InchUnits = false;
+            else if (u == "inch") o.InchUnits = true;
+            else throw TUsageError{"--units is mm or inch, not \"" + u + "\""};
+        }
+        if (p.isSet(movesCsv)) o.MovesCsv = file(movesCsv);
+        if (p.isSet(exportStl)) o.ExportStl = file(exportStl);
+        o.Quiet = p.isSet(quiet);
+        Options = std::move(o);
+    } catch (const TUsageError& e) {
+        Message = e.Message;
+        return TParseResult::UsageError;
+    }
+    return TParseResult::Run;
+}

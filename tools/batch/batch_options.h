@@ -1,0 +1,48 @@
+// The batch tool's command line: its options as given, parsed and checked, and the help text.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include <QStringList>
+
+enum TBatchStrategy { bsRound = 0, bsSpiral = 1, bsLinear = 2 };
+
+// Everything the command line said; an empty optional means "not given", so
+// the settings file's value (or the window's start value) applies.
+struct TBatchOptions {
+    std::string Model;
+    std::string Output;              // default: Model with the extension .fnc
+    TBatchStrategy Strategy = bsRound;
+    std::string SettingsFile;        // empty: the desktop program's own file
+    std::optional<std::array<double, 3>> Rotate;  // degrees, X then Y then Z
+    std::optional<double> Scale;     // per cent
+    std::optional<std::array<double, 2>> Offset;  // mm, X and Z
+    bool FromEdgeX = false;
+    bool FromEdgeZ = false;
+    std::optional<double> Radius;    // mm; without radius and length the billet is auto-sized
+    std::optional<double> Length;
+    bool InchModel = false;
+    std::optional<double> ToolDiameter;
+    std::optional<double> Feed;      // mm per minute
+    std::optional<int> Speed;        // revolutions per minute
+    std::optional<double> AngleStep;
+    std::optional<double> LinearStep;
+    std::optional<double> MaxDepth;
+    std::optional<std::array<double, 2>> IncludedAngle;
+    std::optional<bool> Reverse;
+    std::optional<double> Roughing;  // layer depth, mm
+    std::optional<int> Datum;        // 0 top, 1 centre
+    std::optional<std::array<std::string, 4>> Axes;
+    std::optional<bool> InchUnits;   // units of the part program
+    std::string MovesCsv;
+    std::string ExportStl;
+    bool Quiet = false;
+};
+
+enum class TParseResult { Run, Help, Version, UsageError };
+
+// Args as main() received them, the program name first. On UsageError,
+// Message says what is wrong; on Help and Version it holds the text to print.
+TParseResult ParseBatchCommandLine(const QStringList& Args, TBatchOptions& Options, std::string& Message);

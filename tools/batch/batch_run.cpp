@@ -1,0 +1,187 @@
+// One batch run of the whole job: load, place, strategy, roughing, reduction, part program.
+#include "batch/batch_run.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/input_fields.h"
+#include "batch/batch_host.h"
+#include "batch/moves_csv.h"
+#include "model/stl_export.h"
+#include "output/whole_file.h"
+
+namespace {
+
+void Say(const std::string& Text) { std::fprintf(stderr, "velmora4d-batch: %s\n", Text.c_str()); }
+
+std::size_t TriangleCount(const TFreeForm& Model)
+{
+    std::size_t n = 0;
+    ForEachTriangle(Model, [&n](const TVector3f&, const TVector3f&, const TVector3f&) { ++n; });
+    return n;
+}
+
+// The settings the job reads while it runs, as the window's fields would
+// have stored them. The store is never saved by the batch tool.
+void StoreSettings(TVelmora4DOptions& S, const TBatchInputs& In)
+{
+    S.Units = In.Units;
+    S.Feedrate = In.Feedrate;
+    S.SpindleSpeed = In.SpindleSpeed;
+    S.AngularIncrement = In.AngularIncrement;
+    S.LinearIncrement = In.LinearIncrement;
+    S.MaxCutDepth = In.MaxCutDepth;
+    S.StartAngle = In.StartAngle;
+    S.EndAngle = In.EndAngle;
+    S.UseAngles = In.UseAngles;
+    S.Reverse = In.Reverse;
+    S.DatumPos = In.DatumIndex;
+    S.Axis1 = In.Axes[0];
+    S.Axis2 = In.Axes[1];
+    S.Axis3 = In.Axes[2];
+    S.Axis4 = In.Axes[3];
+}
+
+// The placement as a user goes through the stages: rotations on stage 1,
+// then on stage 2 the scale, the centre offset and the billet size. Each
+// burst of field changes ends with what its timer would run.
+void Place(TJob& Job, TBatchHost& Host, const TBatchOptions& O, const TBatchInputs& In)
+{
+    TModelScene& scene = Job.Model;
+    // The scale timer that the load started.
+    scene.ScaleChangeTimerTimer();
+
+    Host.Stage = 1;
+    if (O.Rotate) {
+        Host.WriteField(scene, mfXRot, In.Rotate[0]);
+        Host.WriteField(scene, mfYRot, In.Rotate[1]);
+        Host.WriteField(scene, mfZRot, In.Rotate[2]);
+        scene.UpdateTimerTimer();
+    }
+
+    Host.Stage = 2;
+    const TInputField& scaleField = InputField(fiScale);
+    if (FieldValueAfterSet(scaleField, In.Units, scene.Scale) != In.ScalePercent) {
+        scene.Scale = In.ScalePercent;
+        scene.ScaleChange();
+        scene.ScaleChangeTimerTimer();
+    }
+    if (O.FromEdgeX || O.FromEdgeZ || O.Offset) {
+        scene.cbFromEdgeX = O.FromEdgeX;
+        scene.cbFromEdgeZ = O.FromEdgeZ;
+        if (O.FromEdgeX || O.FromEdgeZ) scene.XcentreEditChange();
+        Host.WriteField(scene, mfXcentre, In.CentreX);
+        Host.WriteField(scene, mfZcentre, In.CentreZ);
+        scene.UpdateTimerTimer();
+    }
+    if (In.AutoSize) {
+        scene.AutoSizeButtClick();
+    } else {
+        if (In.HasRadius) Host.WriteField(scene, mfRadius, In.Radius);
+        if (In.HasLength) Host.WriteField(scene, mfLength, In.Length);
+    }
+    Host.Stage = 3;
+}
+
+const char* StepNameOf(TBatchStrategy S)
+{
+    switch (S) {
+    case bsSpiral: return "revolution";
+    case bsLinear: return "pass";
+    case bsRound: break;
+    }
+    return "ring";
+}
+
+const char* TitleOf(TBatchStrategy S)
+{
+    switch (S) {
+    case bsSpiral: return "Spiral";
+    case bsLinear: return "Linear";
+    case bsRound: break;
+    }
+    return "Round";
+}
+
+}  // namespace
+
+TBatchExit RunBatchJob(const TBatchOptions& O, TVelmora4DOptions& Settings, const TBatchInputs& In,
+                       const std::string& DateText)
+{
+    const auto started = std::chrono::steady_clock::now();
+    StoreSettings(Settings, In);
+    TBatchHost host(In.Units, O.InchModel, O.Quiet);
+    TJob job(Settings, host);
+    job.FUnits = In.Units;
+
+    const TLoadOutcome loaded = job.LoadModel(O.Model);
+    if (loaded.Result != lrLoaded) {
+        Say(O.Model + ": " + loaded.Message);
+        return beModel;
+    }
+    if (TriangleCount(job.Model.Model3D) == 0 || !job.HasSearchTree) {
+        Say(O.Model + ": the model holds no triangles");
+        return beModel;
+    }
+    Place(job, host, O, In);
+
+    // The tooling and machining pages store their fields' values.
+    job.ToolDiamEditChange(In.ToolDiameter);
+    job.MaxDepthEditChange(In.MaxDepth);
+    host.Stage = 4;
+
+    host.Title = TitleOf(O.Strategy);
+    host.StepName = StepNameOf(O.Strategy);
+    const int64_t probes = job.DoToolPathClick(static_cast<int32_t>(O.Strategy));
+    host.Bar.Finish();
+    if (O.Roughing) job.ApplyRoughingClick();
+
+    bool writeFailed = false;
+    // The move list as computed, before the save thins it.
+    if (!O.MovesCsv.empty()) {
+        const std::string error = WriteWholeFile(
+            O.MovesCsv, MovesCsvText(std::span<const TLinears>(job.Toolpath.LinearArray.data(),
+                                                               static_cast<std::size_t>(job.Toolpath.LinearCount))));
+        if (!error.empty()) {
+            Say(error);
+            writeFailed = true;
+        }
+    }
+    if (!O.ExportStl.empty()) {
+        std::string error;
+        if (!ExportModelStl(job.Model.Model3D, O.ExportStl, error)) {
+            Say(O.ExportStl + ": " + error);
+            writeFailed = true;
+        }
+    }
+
+    const int32_t computed = job.Toolpath.LinearCount;
+    TFNCTarget target;
+    target.FileName = O.Output;
+    target.DatumIndex = In.DatumIndex;
+    target.Axis1Letter = In.Axes[0];
+    target.Axis2Letter = In.Axes[1];
+    target.Axis3Letter = In.Axes[2];
+    target.Axis4Letter = In.Axes[3];
+    std::string error;
+    switch (job.SaveFNC(target, DateText, error)) {
+    case srTooFewMoves:
+        Say("the toolpath has " + std::to_string(computed) +
+            " moves, fewer than 10: no part program written (check the billet, the tool and the steps)");
+        return beModel;
+    case srWriteFailed:
+        Say(error);
+        return beWrite;
+    case srWritten:
+        break;
+    }
+    if (writeFailed) return beWrite;
+
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (!O.Quiet) {
+        std::fprintf(stderr, "velmora4d-batch: %d moves written to %s (%d computed), %lld probes, %.1f s\n",
+                     job.Toolpath.LinearCount, O.Output.c_str(), computed, static_cast<long long>(probes), seconds);
+    }
+    return beDone;
+}

@@ -1,0 +1,122 @@
+// velmora4d-batch: the whole job from the command line, without a window.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QLocale>
+
+#include "app/settings.h"
+#include "app/special_folders.h"
+#include "batch/batch_inputs.h"
+#include "batch/batch_options.h"
+#include "batch/batch_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int UsageError(const std::string& Message)
+{
+    std::fprintf(stderr, "velmora4d-batch: %s\nTry 'velmora4d-batch --help' for the options.\n", Message.c_str());
+    return beUsage;
+}
+
+// The desktop program's own settings file, found as it finds it, but
+// without making any folder: the batch tool only reads.
+std::string DesktopSettingsFile()
+{
+    const std::string folder = GetSpecialFolder(sfAppData);
+    if (folder.empty()) return {};
+    return folder + "/Brenvik/Velmora4D.INI";
+}
+
+TNumberFormat UserNumberFormat()
+{
+    const QString point = QLocale::system().decimalPoint();
+    TNumberFormat f;
+    if (point.size() == 1 && point[0].unicode() < 0x80) f.DecimalSeparator = static_cast<char>(point[0].unicode());
+    return f;
+}
+
+bool SameFile(const std::string& A, const std::string& B)
+{
+    std::error_code ec;
+    if (fs::equivalent(A, B, ec)) return true;
+    return fs::weakly_canonical(A, ec) == fs::weakly_canonical(B, ec);
+}
+
+bool HasControl(const std::string& Text)
+{
+    for (const char c : Text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName("velmora4d-batch");
+    QCoreApplication::setApplicationVersion(VELMORA_VERSION);
+
+    TBatchOptions options;
+    std::string message;
+    switch (ParseBatchCommandLine(QCoreApplication::arguments(), options, message)) {
+    case TParseResult::Help:
+    case TParseResult::Version:
+        std::fprintf(stdout, "%s\n", message.c_str());
+        return beDone;
+    case TParseResult::UsageError:
+        return UsageError(message);
+    case TParseResult::Run:
+        break;
+    }
+
+    // Never overwrite the model with one of our outputs.
+    for (const std::string* out : {&options.Output, &options.MovesCsv, &options.ExportStl}) {
+        if (!out->empty() && SameFile(*out, options.Model)) {
+            return UsageError("\"" + *out + "\" is the model itself");
+        }
+    }
+    if (!options.MovesCsv.empty() && SameFile(options.MovesCsv, options.Output)) {
+        return UsageError("--moves-csv and the part program are the same file");
+    }
+    if (!options.ExportStl.empty() &&
+        (SameFile(options.ExportStl, options.Output) ||
+         (!options.MovesCsv.empty() && SameFile(options.ExportStl, options.MovesCsv)))) {
+        return UsageError("--export-stl names a file that another output uses");
+    }
+
+    TVelmora4DOptions settings(UserNumberFormat());
+    if (!options.SettingsFile.empty()) {
+        std::error_code ec;
+        if (!fs::is_regular_file(options.SettingsFile, ec)) {
+            return UsageError("settings file \"" + options.SettingsFile + "\" does not exist");
+        }
+        settings.LoadOptions(options.SettingsFile);
+    } else {
+        // A missing file gives every default, as in the desktop program.
+        settings.LoadOptions(DesktopSettingsFile());
+    }
+
+    std::vector<std::string> notes;
+    const TBatchInputs inputs = ResolveBatchInputs(options, settings, notes);
+    for (const std::string& note : notes) std::fprintf(stderr, "velmora4d-batch: note: %s\n", note.c_str());
+    for (const std::string& letter : inputs.Axes) {
+        if (HasControl(letter)) return UsageError("an axis letter from the settings holds a control character; give --axes");
+    }
+
+    std::error_code ec;
+    if (!fs::exists(options.Model, ec) || fs::is_directory(options.Model, ec)) {
+        std::fprintf(stderr, "velmora4d-batch: %s: File does not exist !\n", options.Model.c_str());
+        return beModel;
+    }
+
+    const std::string date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
+    return RunBatchJob(options, settings, inputs, date);
+}
