@@ -131,9 +131,11 @@ TParseResult ParseBatchCommandLine(const QStringList& Args, TBatchOptions& Optio
     }
 
     // An option given twice would leave the user guessing which one counts.
-    for (const QString& name : p.optionNames()) {
-        if (p.optionNames().count(name) > 1) {
-            Message = "option -" + std::string(name.size() > 1 ? "-" : "") + Std(name) + " is given more than once";
+    for (const QCommandLineOption& opt : {output, strategy, settings, rotate, scale, offset, radius, length,
+                                          toolDiameter, feed, speed, angleStep, linearStep, maxDepth, includedAngle,
+                                          roughing, datum, axes, units, movesCsv, exportStl}) {
+        if (p.values(opt).size() > 1) {
+            Message = "--" + Std(opt.names().last()) + " is given more than once";
             return TParseResult::UsageError;
         }
     }

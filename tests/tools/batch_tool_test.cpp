@@ -1,0 +1,421 @@
+// The batch tool run as a program: every option, the exit codes, the files it writes and the ones it leaves alone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRun {
+    int Exit = -1;
+    std::string Out;
+    std::string Err;
+};
+
+std::string Quote(const std::string& S)
+{
+    std::string q = "'";
+    for (const char c : S) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+std::string ReadFile(const fs::path& P)
+{
+    std::ifstream in(P, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& P, const std::string& Bytes)
+{
+    std::ofstream(P, std::ios::binary) << Bytes;
+}
+
+// A closed prism of Sides faces round the Y axis, capped at both ends, as
+// binary STL: a turned part in its simplest form.
+std::string Cylinder(float Radius, float Length, int Sides = 24)
+{
+    std::vector<std::array<float, 9>> tris;
+    auto at = [&](int i, float y) {
+        const double a = 2.0 * std::numbers::pi * i / Sides;
+        return std::array<float, 3>{float(Radius * std::sin(a)), y, float(Radius * std::cos(a))};
+    };
+    const float y0 = -Length / 2, y1 = Length / 2;
+    for (int i = 0; i < Sides; ++i) {
+        const auto a0 = at(i, y0), a1 = at(i + 1, y0), b0 = at(i, y1), b1 = at(i + 1, y1);
+        const std::array<float, 3> c0{0, y0, 0}, c1{0, y1, 0};
+        auto add = [&](const std::array<float, 3>& p, const std::array<float, 3>& q, const std::array<float, 3>& r) {
+            tris.push_back({p[0], p[1], p[2], q[0], q[1], q[2], r[0], r[1], r[2]});
+        };
+        add(a0, b0, b1);
+        add(a0, b1, a1);
+        add(c0, a0, a1);
+        add(c1, b1, b0);
+    }
+    std::string bytes(80, ' ');
+    const uint32_t n = tris.size();
+    bytes.append(reinterpret_cast<const char*>(&n), 4);
+    for (const auto& t : tris) {
+        const float normal[3] = {0, 0, 0};
+        bytes.append(reinterpret_cast<const char*>(normal), 12);
+        bytes.append(reinterpret_cast<const char*>(t.data()), 36);
+        bytes.append(2, '\0');
+    }
+    return bytes;
+}
+
+std::vector<std::string> Lines(const std::string& Text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(Text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The numbers after Letter in every word of the program that starts with it.
+std::vector<double> Words(const std::vector<std::string>& Lines, char Letter)
+{
+    std::vector<double> values;
+    for (std::size_t i = 12; i < Lines.size(); ++i) {
+        std::istringstream words(Lines[i]);
+        for (std::string w; words >> w;) {
+            if (w.size() > 1 && w[0] == Letter && (std::isdigit(static_cast<unsigned char>(w[1])) || w[1] == '-')) {
+                values.push_back(std::stod(w.substr(1)));
+            }
+        }
+    }
+    return values;
+}
+
+class BatchTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Dir = fs::temp_directory_path() /
+              ("velmora_batch_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(Dir);
+        fs::create_directories(Dir / "config");
+        Model = Dir / "part.stl";
+        WriteFile(Model, Cylinder(15.0f, 60.0f));
+    }
+    void TearDown() override { fs::remove_all(Dir); }
+
+    // Runs the tool in Dir with its own empty configuration folder, so that
+    // no settings of the machine's user take part.
+    TRun Run(const std::vector<std::string>& Args)
+    {
+        std::string cmd = "cd " + Quote(Dir.string()) + " && XDG_CONFIG_HOME=" + Quote((Dir / "config").string()) +
+                          " HOME=" + Quote(Dir.string()) + " " + Quote(VELMORA_BATCH_TOOL);
+        for (const std::string& a : Args) cmd += " " + Quote(a);
+        cmd += " >" + Quote((Dir / "stdout.txt").string()) + " 2>" + Quote((Dir / "stderr.txt").string());
+        const int status = std::system(cmd.c_str());
+        TRun r;
+        r.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + status;
+        r.Out = ReadFile(Dir / "stdout.txt");
+        r.Err = ReadFile(Dir / "stderr.txt");
+        return r;
+    }
+
+    // A run that must succeed; returns the program's lines.
+    std::vector<std::string> Program(std::vector<std::string> Args, const std::string& Name = "out.fnc")
+    {
+        Args.push_back("-q");
+        Args.push_back("-o");
+        Args.push_back(Name);
+        Args.push_back(Model.string());
+        LastRun = Run(Args);
+        EXPECT_EQ(LastRun.Exit, 0) << LastRun.Err;
+        return Lines(ReadFile(Dir / Name));
+    }
+
+    fs::path Dir;
+    fs::path Model;
+    TRun LastRun;
+};
+
+}  // namespace
+
+TEST_F(BatchTool, UsageErrorsExitWithTwoAndWriteNothing)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"part.stl", "other.stl"},
+        {"-s", "zigzag", "part.stl"},
+        {"--feed", "1,5", "part.stl"},
+        {"--feed", "inf", "part.stl"},
+        {"--speed", "4000.5", "part.stl"},
+        {"--rotate", "1,2", "part.stl"},
+        {"--offset", "1,2,3", "part.stl"},
+        {"--included-angle", "0,90", "part.stl"},  // Round takes no included angle
+        {"-s", "linear", "--included-angle", "0", "part.stl"},
+        {"--reverse", "--no-reverse", "part.stl"},
+        {"--datum", "bottom", "part.stl"},
+        {"--axes", "X,Y,Z", "part.stl"},
+        {"--axes", "X,Y,Z,A\nM30", "part.stl"},
+        {"--units", "cm", "part.stl"},
+        {"--no-such-option", "part.stl"},
+        {"--scale", "part.stl"},  // the value is missing
+        {"-o", "a.fnc", "--output", "b.fnc", "part.stl"},
+        {"--settings", "missing.ini", "part.stl"},
+        {"-o", "part.stl", "part.stl"},  // would overwrite the model
+        {"--moves-csv", "x.fnc", "-o", "x.fnc", "part.stl"},
+    };
+    const std::string model = ReadFile(Model);
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const auto& a : args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const TRun r = Run(args);
+        EXPECT_EQ(r.Exit, 2);
+        EXPECT_NE(r.Err.find("velmora4d-batch: "), std::string::npos) << r.Err;
+        EXPECT_FALSE(fs::exists(Dir / "part.fnc"));
+    }
+    EXPECT_EQ(ReadFile(Model), model);
+}
+
+TEST_F(BatchTool, HelpListsEveryOption)
+{
+    const TRun r = Run({"--help"});
+    EXPECT_EQ(r.Exit, 0);
+    for (const char* option : {"--output", "--strategy", "--settings", "--rotate", "--scale", "--offset",
+                               "--from-edge-x", "--from-edge-z", "--radius", "--length", "--inch-model",
+                               "--tool-diameter", "--feed", "--speed", "--angle-step", "--linear-step",
+                               "--max-depth", "--included-angle", "--reverse", "--no-reverse", "--roughing",
+                               "--datum", "--axes", "--units", "--moves-csv", "--export-stl", "--quiet", "MODEL"}) {
+        EXPECT_NE(r.Out.find(option), std::string::npos) << option;
+    }
+}
+
+TEST_F(BatchTool, ModelsThatCannotBeUsedExitWithThree)
+{
+    TRun r = Run({"missing.stl"});
+    EXPECT_EQ(r.Exit, 3);
+    EXPECT_NE(r.Err.find("File does not exist !"), std::string::npos) << r.Err;
+
+    WriteFile(Dir / "cut.stl", Cylinder(15, 60).substr(0, 300));  // binary, count larger than the data
+    r = Run({"cut.stl"});
+    EXPECT_EQ(r.Exit, 3) << r.Err;
+    EXPECT_NE(r.Err.find("cut.stl: "), std::string::npos) << r.Err;
+
+    WriteFile(Dir / "part.obj", "v 0 0 0\n");
+    EXPECT_EQ(Run({"part.obj"}).Exit, 3);
+
+    std::string empty(80, ' ');
+    empty.append(4, '\0');
+    WriteFile(Dir / "empty.stl", empty);
+    r = Run({"empty.stl"});
+    EXPECT_EQ(r.Exit, 3);
+    EXPECT_NE(r.Err.find("no triangles"), std::string::npos) << r.Err;
+    for (const char* name : {"missing.fnc", "cut.fnc", "part.fnc", "empty.fnc"}) EXPECT_FALSE(fs::exists(Dir / name));
+}
+
+TEST_F(BatchTool, DefaultRunWritesTheProgramBesideTheModel)
+{
+    const TRun r = Run({Model.string()});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    const std::string bytes = ReadFile(Dir / "part.fnc");
+    const std::vector<std::string> lines = Lines(bytes);
+    ASSERT_GT(lines.size(), 20u);
+    EXPECT_EQ(lines[0], "(Velmora 4D ROTARY output");
+    EXPECT_EQ(lines[1], "(part.fnc");
+    EXPECT_EQ(lines[2].substr(0, 9), "(DATE = \"");
+    EXPECT_EQ(lines[3], "(Z Datum is top of Billet");
+    EXPECT_EQ(lines[4], "G21");
+    // The billet of a part 60 long; the settings' defaults: tool 6, steps 1, 4000 RPM, feed 1000.
+    EXPECT_NE(lines[5].find(" Length 60.000"), std::string::npos) << lines[5];
+    EXPECT_EQ(lines[6], "[TOOLDEF T1 D6.000");
+    EXPECT_EQ(lines[7], "(Angular steps = 1.0000");
+    EXPECT_EQ(lines[8], "(Linear steps = 1.000");
+    EXPECT_EQ(lines[11], "M03 S4000");
+    EXPECT_EQ(lines.back(), "M30");
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), "M30\r\n");
+    // Progress per ring with the share done, and the summary.
+    EXPECT_NE(r.Err.find("ring 1"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("100%"), std::string::npos);
+    EXPECT_NE(r.Err.find("moves written to " + Model.string().substr(0, Model.string().size() - 3) + "fnc"),
+              std::string::npos);
+    EXPECT_NE(r.Err.find(" probes, "), std::string::npos);
+    // Quiet: nothing at all on a run without notes.
+    Program({});
+    EXPECT_EQ(LastRun.Err, "");
+    // The desktop program's settings are only read: no file, no folder.
+    EXPECT_FALSE(fs::exists(Dir / "config" / "Brenvik"));
+}
+
+TEST_F(BatchTool, ToolAndStepValuesPassThroughTheWindowFields)
+{
+    const auto lines = Program({"--tool-diameter", "10.0004", "--feed", "1234.56", "--speed", "30000",
+                                "--angle-step", "2", "--linear-step", "0.5"});
+    EXPECT_EQ(lines[6], "[TOOLDEF T1 D10.000");
+    EXPECT_EQ(lines[7], "(Angular steps = 2.0000");
+    EXPECT_EQ(lines[8], "(Linear steps = 0.500");
+    EXPECT_EQ(lines[11], "M03 S25000");  // the field's range ends at 25000
+    EXPECT_NE(LastRun.Err.find("SpeedEdit field, which holds 25000"), std::string::npos) << LastRun.Err;
+    EXPECT_EQ(lines[15], "G01 X0.000 Y0.000 Z0.000 F1234.600");  // the feed field shows one decimal
+}
+
+TEST_F(BatchTool, UnitsDatumAndLetters)
+{
+    auto lines = Program({"--units", "inch"});
+    EXPECT_EQ(lines[4], "G20");
+    EXPECT_EQ(lines[6], "[TOOLDEF T1 D0.2362");
+    EXPECT_EQ(lines[14], "G00 X0.0000 Y0.0000 Z0.1969");
+
+    lines = Program({"--datum", "centre", "--axes", "Y,X,W,B", "--radius", "20", "--length", "70"});
+    EXPECT_EQ(lines[3], "(W Datum is centre of Billet");
+    EXPECT_EQ(lines[5], "(BILLET Diameter 40.000 Length 70.000");
+    EXPECT_EQ(lines[13], "G00 Y0.000 X0.000");
+    EXPECT_EQ(lines[14], "G00 Y0.000 X0.000 W25.000");
+    EXPECT_EQ(lines[15], "G01 Y0.000 X0.000 W20.000 F1000.000");
+    EXPECT_FALSE(Words(lines, 'B').empty());
+    EXPECT_TRUE(Words(lines, 'A').empty());
+}
+
+TEST_F(BatchTool, StrategiesDirectionAndIncludedAngle)
+{
+    TRun r = Run({"-s", "spiral", "-o", "s.fnc", Model.string()});
+    EXPECT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_NE(r.Err.find("revolution 1"), std::string::npos) << r.Err;
+
+    r = Run({"-s", "linear", "--no-reverse", "--included-angle", "10,80", "-o", "l.fnc", Model.string()});
+    EXPECT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_NE(r.Err.find("pass 1"), std::string::npos) << r.Err;
+    const auto lines = Lines(ReadFile(Dir / "l.fnc"));
+    // The Linear form: the rotary word on a line of its own.
+    std::size_t alone = 0;
+    for (const auto& l : lines) alone += l.size() > 1 && l[0] == 'A' && l.find(' ') == std::string::npos;
+    EXPECT_GT(alone, 0u);
+    const auto angles = Words(lines, 'A');
+    ASSERT_FALSE(angles.empty());
+    for (const double a : angles) {
+        EXPECT_GE(a, 10.0 - 1e-9);
+        EXPECT_LE(a, 80.0 + 1e-9);
+    }
+
+    const auto reversed = Words(Program({"--reverse", "--angle-step", "10"}, "r.fnc"), 'A');
+    const auto forward = Words(Program({"--no-reverse", "--angle-step", "10"}, "f.fnc"), 'A');
+    EXPECT_LT(*std::min_element(reversed.begin(), reversed.end()), -1.0);
+    EXPECT_GE(*std::min_element(forward.begin(), forward.end()), 0.0);
+}
+
+TEST_F(BatchTool, PlacementOptionsChangeTheBillet)
+{
+    auto billet = [&](std::vector<std::string> args) {
+        args.push_back("--angle-step");
+        args.push_back("30");
+        return Program(args)[5];
+    };
+    const std::string plain = billet({});
+    EXPECT_NE(plain.find(" Length 60.000"), std::string::npos) << plain;
+    EXPECT_NE(billet({"--scale", "200"}).find(" Length 120.000"), std::string::npos);
+    // Turned a quarter about X, the part lies across the axis: 30 long.
+    EXPECT_NE(billet({"--rotate", "90,0,0"}).find(" Length 30.000"), std::string::npos);
+    EXPECT_NE(billet({"--offset", "5,0"}), plain);
+    EXPECT_NE(billet({"--offset", "0,0", "--from-edge-x"}), plain);
+    EXPECT_NE(billet({"--offset", "0,0", "--from-edge-z"}), plain);
+    EXPECT_NE(billet({"--radius", "30"}).find("(BILLET Diameter 60.000 Length 60.000"), std::string::npos);
+
+    // A part under 20 mm on every axis is taken for inches only when told so.
+    WriteFile(Model, Cylinder(0.5f, 2.0f));
+    EXPECT_NE(billet({}).find(" Length 2.000"), std::string::npos);
+    EXPECT_NE(billet({"--inch-model"}).find(" Length 50.800"), std::string::npos);
+}
+
+TEST_F(BatchTool, MaxDepthRoughingAndTheExtraFiles)
+{
+    // The tool never comes nearer to the axis than the max depth: with a
+    // billet radius of 25 and 24 kept, no cut goes below 1 mm.
+    const auto shallow = Words(Program({"--radius", "25", "--max-depth", "24"}), 'Z');
+    for (const double z : shallow) EXPECT_GE(z, -1.0 - 1e-9);
+
+    const TRun r = Run({"-q", "--roughing", "4", "--moves-csv", "moves.csv", "--export-stl", "placed.stl", "-o",
+                        "rough.fnc", Model.string()});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    const auto csv = Lines(ReadFile(Dir / "moves.csv"));
+    ASSERT_GT(csv.size(), 11u);
+    EXPECT_EQ(csv[0], "Axis1,Axis2,Axis3,RotaryAxis,MoveType");
+    std::size_t rough = 0;
+    for (std::size_t i = 1; i < csv.size(); ++i) {
+        const auto type = csv[i].substr(csv[i].rfind(',') + 1);
+        EXPECT_TRUE(type == "0" || type == "1" || type == "2") << csv[i];
+        rough += type == "1";
+    }
+    EXPECT_GT(rough, 0u);
+    // Full precision: an angle such as 1 degree in radians carries 17 significant digits.
+    std::size_t longest = 0;
+    for (std::size_t i = 1; i < csv.size(); ++i) {
+        std::vector<std::string> fields;
+        std::istringstream row(csv[i]);
+        for (std::string f; std::getline(row, f, ',');) fields.push_back(f);
+        ASSERT_EQ(fields.size(), 5u) << csv[i];
+        std::string digits;
+        for (const char c : fields[3]) {
+            if (c == 'e') break;
+            if (std::isdigit(static_cast<unsigned char>(c)) && !(digits.empty() && c == '0')) digits += c;
+        }
+        longest = std::max(longest, digits.size());
+    }
+    EXPECT_EQ(longest, 17u);
+
+    const std::string stl = ReadFile(Dir / "placed.stl");
+    ASSERT_GE(stl.size(), 84u);
+    uint32_t count = 0;
+    std::memcpy(&count, stl.data() + 80, 4);
+    EXPECT_EQ(count, 96u);
+    EXPECT_EQ(stl.size(), 84u + 50u * count);
+}
+
+TEST_F(BatchTool, SettingsFileGivesTheDefaultsAndIsNotWritten)
+{
+    const std::string ini =
+        "[VALUES]\nFEEDRATE=2500\nSPINDLESPEED=5000\nTOOLDIAMETER=8\nANGULARINCREMENT=3\n"
+        "[FNCOUTPUT]\nDATUMPOS=1\nAXIS4LETTER=C\n[OPTIONS]\nUNITS=INCH\n";
+    WriteFile(Dir / "job.ini", ini);
+    auto lines = Program({"--settings", "job.ini"});
+    EXPECT_EQ(lines[3], "(Z Datum is centre of Billet");
+    EXPECT_EQ(lines[4], "G20");
+    // Inch fields: 8 mm shows 0.3150 in, 2500 mm/min shows 98.43 in/min.
+    EXPECT_EQ(lines[6], "[TOOLDEF T1 D0.3150");
+    EXPECT_EQ(lines[7], "(Angular steps = 3.0000");
+    EXPECT_EQ(lines[11], "M03 S5000");
+    EXPECT_NE(lines[15].find(" F98.4300"), std::string::npos) << lines[15];
+    EXPECT_FALSE(Words(lines, 'C').empty());
+
+    // The command line wins over the file.
+    lines = Program({"--settings", "job.ini", "--units", "mm", "--datum", "top", "--speed", "3000"});
+    EXPECT_EQ(lines[3], "(Z Datum is top of Billet");
+    EXPECT_EQ(lines[4], "G21");
+    EXPECT_EQ(lines[11], "M03 S3000");
+    EXPECT_EQ(ReadFile(Dir / "job.ini"), ini);
+}
+
+TEST_F(BatchTool, TooFewMovesAndUnwritableFiles)
+{
+    TRun r = Run({"--length", "1", "--linear-step", "500", "--angle-step", "360", Model.string()});
+    EXPECT_EQ(r.Exit, 3);
+    EXPECT_NE(r.Err.find("fewer than 10"), std::string::npos) << r.Err;
+    EXPECT_FALSE(fs::exists(Dir / "part.fnc"));
+
+    r = Run({"-o", (Dir / "no" / "such" / "folder.fnc").string(), Model.string()});
+    EXPECT_EQ(r.Exit, 4);
+    EXPECT_NE(r.Err.find("folder.fnc"), std::string::npos) << r.Err;
+
+    r = Run({"-q", "--moves-csv", (Dir / "no" / "moves.csv").string(), Model.string()});
+    EXPECT_EQ(r.Exit, 4);
+    EXPECT_NE(r.Err.find("moves.csv"), std::string::npos) << r.Err;
+}
