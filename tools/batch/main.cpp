@@ -45,7 +45,11 @@ bool SameFile(const std::string& A, const std::string& B)
 {
     std::error_code ec;
     if (fs::equivalent(A, B, ec)) return true;
-    return fs::weakly_canonical(A, ec) == fs::weakly_canonical(B, ec);
+    // Files not there yet: the same place after resolving what exists.
+    const fs::path a = fs::weakly_canonical(A, ec);
+    if (ec) return false;
+    const fs::path b = fs::weakly_canonical(B, ec);
+    return !ec && a == b;
 }
 
 bool HasControl(const std::string& Text)
