@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need, when missing.
 set -euo pipefail
-packages=(g++ cmake make qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
-          xvfb xauth)
+# libqt6opengl6-dev is only a recommendation of qt6-base-dev, and the packages
+# go in without recommendations, so it is named here; libgl1-mesa-dri gives the
+# OpenGL view a software renderer under Xvfb.
+packages=(g++ cmake make qt6-base-dev libqt6opengl6-dev libgl-dev libgl1-mesa-dri
+          libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
