@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -279,7 +281,7 @@ protected:
     void SetUp() override
     {
         Dir = fs::temp_directory_path() /
-              ("velmora_fnc_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+              ("velmora_fnc_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(Dir);
         fs::create_directories(Dir);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -107,7 +108,8 @@ protected:
     void SetUp() override
     {
         Dir = fs::temp_directory_path() /
-              ("velmora_batch_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("velmora_batch_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(Dir);
         fs::create_directories(Dir / "config");
         Model = Dir / "part.stl";
