@@ -1,7 +1,7 @@
 // The numeric fields of the main window (range, step, display format) and the value a field holds once a value is put into it.
 #include "app/input_fields.h"
 
-#include <cstdlib>
+#include <charconv>
 
 #include "app/format_float.h"
 
@@ -46,8 +46,11 @@ bool ConvertCleaned(const std::string& Text, double& Out)
         }
     }
     if (!digit) return false;
-    Out = std::strtod(Text.c_str(), nullptr);
-    return true;
+    // from_chars ignores the C locale, which a host program may have set to
+    // one with a decimal comma; it takes neither "5." nor ".5" whole, though.
+    std::string t = Text.back() == '.' ? Text.substr(0, Text.size() - 1) : Text;
+    if (t.size() > i && t[i] == '.') t = t.substr(0, i) + "0" + t.substr(i);
+    return std::from_chars(t.data(), t.data() + t.size(), Out).ec == std::errc();
 }
 
 }  // namespace
