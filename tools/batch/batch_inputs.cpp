@@ -101,13 +101,15 @@ TBatchInputs ResolveBatchInputs(const TBatchOptions& O, const TVelmora4DOptions&
     // The included angle belongs to the Linear strategy alone; there the
     // settings' box and angles are the defaults, as in the window.
     if (O.Strategy == bsLinear) {
-        in.UseAngles = O.IncludedAngle ? true : S.UseAngles;
-        auto [start, startFrom] = Pick(O.IncludedAngle ? std::optional<double>((*O.IncludedAngle)[0]) : std::nullopt,
-                                       "included-angle START", S.StartAngle, "STARTANGLE");
-        auto [end, endFrom] = Pick(O.IncludedAngle ? std::optional<double>((*O.IncludedAngle)[1]) : std::nullopt,
-                                   "included-angle END", S.EndAngle, "ENDANGLE");
-        in.StartAngle = field.Float(fiStartAngle, start, startFrom);
-        in.EndAngle = field.Float(fiEndAngle, end, endFrom);
+        if (O.IncludedAngle) {
+            in.UseAngles = true;
+            in.StartAngle = field.Float(fiStartAngle, (*O.IncludedAngle)[0], "--included-angle START");
+            in.EndAngle = field.Float(fiEndAngle, (*O.IncludedAngle)[1], "--included-angle END");
+        } else {
+            in.UseAngles = S.UseAngles;
+            in.StartAngle = field.Float(fiStartAngle, S.StartAngle, "setting STARTANGLE");
+            in.EndAngle = field.Float(fiEndAngle, S.EndAngle, "setting ENDANGLE");
+        }
     }
     in.Reverse = O.Reverse.value_or(S.Reverse);
 
