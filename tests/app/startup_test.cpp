@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ui_helpers.h"
+#include "ui/ui_helpers.h"
 #include <QTimer>
 
 #include "app/options_module.h"

@@ -5,7 +5,7 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include "ui_helpers.h"
+#include "ui/ui_helpers.h"
 
 #include "ui/main_form.h"
 
