@@ -67,21 +67,21 @@ void ForEachTriangle(const TFreeForm& Model, F&& f)
         const auto valid = [&](int32_t i) { return i >= 0 && static_cast<std::size_t>(i) < v.size(); };
         for (const TFaceGroup& fg : mo.FaceGroups) {
             const auto& ix = fg.VertexIndices;
-            const auto emit = [&](int32_t a, int32_t b, int32_t c) {
+            const auto addTriangle = [&](int32_t a, int32_t b, int32_t c) {
                 if (valid(a) && valid(b) && valid(c)) f(v[a], v[b], v[c]);
             };
             switch (fg.Mode) {
             case fgmTriangles:
-                for (std::size_t i = 0; i + 2 < ix.size(); i += 3) emit(ix[i], ix[i + 1], ix[i + 2]);
+                for (std::size_t i = 0; i + 2 < ix.size(); i += 3) addTriangle(ix[i], ix[i + 1], ix[i + 2]);
                 break;
             case fgmTriangleStrip:
                 for (std::size_t i = 0; i + 2 < ix.size(); ++i) {
-                    if (i % 2 == 0) emit(ix[i], ix[i + 1], ix[i + 2]);
-                    else emit(ix[i + 1], ix[i], ix[i + 2]);
+                    if (i % 2 == 0) addTriangle(ix[i], ix[i + 1], ix[i + 2]);
+                    else addTriangle(ix[i + 1], ix[i], ix[i + 2]);
                 }
                 break;
             case fgmTriangleFan:
-                for (std::size_t i = 1; i + 1 < ix.size(); ++i) emit(ix[0], ix[i], ix[i + 1]);
+                for (std::size_t i = 1; i + 1 < ix.size(); ++i) addTriangle(ix[0], ix[i], ix[i + 1]);
                 break;
             }
         }

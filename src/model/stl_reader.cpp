@@ -99,6 +99,11 @@ TBinaryResult ReadBinary(const unsigned char* Data, std::size_t Size, std::vecto
 
 void OrderByStoredNormal(const TVector3f& N, TVector3f& P, TVector3f& Q, TVector3f& R)
 {
+    // Many exporters leave the normal at zero: the vertex order (counter-
+    // clockwise seen from outside) is then the only winding the file has.
+    // Swapping such facets would turn the whole mesh inside out, and the
+    // probe passes through inward-facing triangles.
+    if (N.x == 0.0f && N.y == 0.0f && N.z == 0.0f) return;
     const float ux = Q.x - P.x, uy = Q.y - P.y, uz = Q.z - P.z;
     const float vx = R.x - P.x, vy = R.y - P.y, vz = R.z - P.z;
     const float cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;

@@ -9,7 +9,7 @@
 
 // Puts P, Q, R in the order that agrees with the stored normal N: when N
 // and the unit normal of (Q - P) x (R - P) do not make a positive dot
-// product, P and R change places.
+// product, P and R change places. A zero N keeps the vertex order.
 void OrderByStoredNormal(const TVector3f& N, TVector3f& P, TVector3f& Q, TVector3f& R);
 
 // The text form. A file not starting with "solid" gives one mesh object

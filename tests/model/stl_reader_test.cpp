@@ -47,7 +47,7 @@ TEST(StlReader, BinaryFacetsAreWoundByTheirStoredNormal)
         {{0, 0, 1}, false},   // agrees with the vertex order
         {{0, 0, -1}, true},   // opposite: P and R change places
         {{1, 0, 0}, true},    // perpendicular: dot product 0 is not positive
-        {{0, 0, 0}, true},    // no stored normal
+        {{0, 0, 0}, false},   // no stored normal: the vertex order stands
         {{0, 0, 0.01f}, false},
     };
     for (const auto& c : cases) {
