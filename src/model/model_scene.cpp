@@ -2,10 +2,11 @@
 #include "model/model_scene.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 
+#include "app/format_float.h"
+#include "app/input_fields.h"
 #include "model/model_file.h"
 #include "model/orientation.h"
 
@@ -14,26 +15,26 @@ namespace {
 // Stateless, so one shared instance serves every scene without a host.
 TModelHost DefaultHost;
 
-struct TFieldRange {
-    double Min, Max;
-};
-
-TFieldRange RangeOf(TModelField Field)
+TInputFieldId FieldOf(TModelField Field)
 {
     switch (Field) {
-    case mfRadius: return {1.0, 500.0};
-    case mfLength: return {1.0, 5000.0};
-    default: return {-1000.0, 1000.0};
+    case mfXRot: return fiXRotEdit;
+    case mfYRot: return fiYRotEdit;
+    case mfZRot: return fiZRotEdit;
+    case mfXcentre: return fiXcentreEdit;
+    case mfYcentre: return fiYcentreEdit;
+    case mfZcentre: return fiZcentreEdit;
+    case mfRadius: return fiRadiusValue;
+    case mfLength: break;
     }
+    return fiLengthEdit;
 }
 
-// The fields show three decimals with a full stop whatever the locale.
-std::string FieldText(double Value)
+// The text a field shows for a value, in the display units of Units.
+std::string Shown(const TInputField& F, TUnits Units, double Value)
 {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::fixed, 3);
-    if (r.ec != std::errc()) return "?";
-    return std::string(buf, r.ptr);
+    const bool inch = Units == Inch && F.SwitchesUnits;
+    return FormatFloat(inch ? F.InchFormat : F.Format, inch ? Value / MillimetresPerInch : Value);
 }
 
 }  // namespace
@@ -62,17 +63,16 @@ double& TModelScene::FieldValue(TModelField Field)
     return LengthEdit;
 }
 
-void TModelScene::EmulateFieldWrite(TModelField Field, double Value)
+void TModelScene::EmulateFieldWrite(TModelField Field, double Value, TUnits Units)
 {
-    const TFieldRange range = RangeOf(Field);
-    if (Value < range.Min) Value = range.Min;
-    if (Value > range.Max) Value = range.Max;
-    const std::string text = FieldText(Value);
-    double& field = FieldValue(Field);
-    if (text == FieldText(field)) return;
-    double shown = Value;
-    std::from_chars(text.data(), text.data() + text.size(), shown);
-    field = shown;
+    // As a real field: the value is limited and shown in the field's format
+    // for the units; only a changed text runs the change handler, which
+    // reads the value back from the text.
+    const TInputField& f = InputField(FieldOf(Field));
+    double& held = FieldValue(Field);
+    const double now = FieldValueAfterSet(f, Units, Value);
+    if (Shown(f, Units, now) == Shown(f, Units, held)) return;
+    held = now;
     switch (Field) {
     case mfXRot:
     case mfYRot:

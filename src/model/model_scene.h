@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/units.h"
 #include "model/mesh.h"
 #include "model/model_host.h"
 
@@ -105,10 +106,10 @@ public:
     // block and, outside the billet stage, writes LengthEdit and RadiusValue.
     void UpdateSizeDisplay();
 
-    // A numeric field without a window: clamp to the field's range, round to
-    // its three decimals, and when the shown text changes store the value and
-    // run the field's change handler.
-    void EmulateFieldWrite(TModelField Field, double Value);
+    // A numeric field without a window: limit the value to the field's range,
+    // show it in the field's format for Units, and when the shown text changes
+    // store the value read back and run the field's change handler.
+    void EmulateFieldWrite(TModelField Field, double Value, TUnits Units = Metric);
     double& FieldValue(TModelField Field);
 
 private:
