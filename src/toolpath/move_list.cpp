@@ -9,6 +9,7 @@ namespace {
 constexpr int32_t GrowthStep = 500;
 constexpr double RetractHeight = -2.0;
 constexpr double CollinearCosine = -0.9999;
+constexpr double HalfTurn = 3.141592653589793;
 
 struct TPoint4f {
     float v[4];
@@ -120,8 +121,15 @@ void TMoveList::ReduceCollinearMoves(double FRadius)
         CopyToNewList(s);
         if (s == n - 1) break;
         int32_t c = s + 1;
-        while (c < n - 1 && CosineAt(p[static_cast<std::size_t>(s)], p[static_cast<std::size_t>(c)],
-                                     p[static_cast<std::size_t>(c) + 1]) <= CollinearCosine)
+        // A merged move must also turn the billet by less than half a turn:
+        // a control that takes the rotary axis the short way round (as the
+        // program's own 360 -> 0 angles expect) would otherwise cut the other
+        // side of the ring, or none of it.
+        while (c < n - 1 &&
+               CosineAt(p[static_cast<std::size_t>(s)], p[static_cast<std::size_t>(c)],
+                        p[static_cast<std::size_t>(c) + 1]) <= CollinearCosine &&
+               std::fabs(LinearArray[static_cast<std::size_t>(c) + 1].RotaryAxis -
+                         LinearArray[static_cast<std::size_t>(s)].RotaryAxis) < HalfTurn)
             ++c;
         CopyToNewList(c);
         s = c + 1;

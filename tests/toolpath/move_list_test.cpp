@@ -152,6 +152,19 @@ TEST(MoveList, ReduceCollinearMoves)
     }
 }
 
+TEST(MoveList, ReducedMovesTurnLessThanHalfATurn)
+{
+    // A round ring at 7 degrees: straight in all four axes all the way, but a
+    // control taking the short way round would skip most of one long move.
+    std::vector<TLinears> ring;
+    for (int k = 0; k <= 51; ++k) ring.push_back(Move(7, 3, k * 7 * Deg));
+    TMoveList list = ListOf(ring);
+    list.ReduceCollinearMoves(30.0);
+    std::vector<double> kept;
+    for (int i = 0; i < list.LinearCount; ++i) kept.push_back(std::round(list.LinearArray[i].RotaryAxis / Deg));
+    EXPECT_EQ(kept, (std::vector<double>{0, 175, 182, 357}));
+}
+
 TEST(MoveList, ReductionKeepsAnglesAndKindsOfKeptMoves)
 {
     TMoveList list = ListOf({Move(0, 1, 0.5, mtRoughing), Move(1, 1, 0.5), Move(2, 1, 0.5, mtRapid)});
