@@ -40,9 +40,11 @@ std::string FloatToText(double Value, TNumberFormat Format)
 {
     if (std::isnan(Value)) return "NAN";
     if (std::isinf(Value)) return Value < 0 ? "-INF" : "INF";
+    // to_chars, unlike printf, ignores the C locale a host program may set:
+    // the separator below is the only one that reaches the file.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", Value);
-    std::string s(buf);
+    const auto r = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::general, 15);
+    std::string s(buf, r.ptr);
     // "1.5e+20" -> "1.5E20", "1e-05" -> "1E-5": the compact exponent form.
     const auto e = s.find('e');
     if (e != std::string::npos) {
