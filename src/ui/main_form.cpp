@@ -1,10 +1,12 @@
-// The program's main window: menus, caption and design size.
+// The program's main window: menus, caption, design size and the job it owns.
 #include "ui/main_form.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
+
+#include "app/options_module.h"
 
 TVelmora4DMainForm* Velmora4DMainForm = nullptr;
 
@@ -16,7 +18,8 @@ constexpr int DesignClientHeight = 680;
 
 }  // namespace
 
-TVelmora4DMainForm::TVelmora4DMainForm(QWidget* Parent) : QMainWindow(Parent)
+TVelmora4DMainForm::TVelmora4DMainForm(QWidget* Parent)
+    : QMainWindow(Parent), Job(std::make_unique<TJob>(*Velmora4DOptions, JobHost))
 {
     setWindowTitle(QStringLiteral("Velmora 4D - Rotary CAM"));
 

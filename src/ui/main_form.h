@@ -1,7 +1,11 @@
-// The program's main window: menus, caption and design size.
+// The program's main window: menus, caption, design size and the job it owns.
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
+
+#include "app/job.h"
+#include "ui/main_form_host.h"
 
 class QAction;
 class QMenu;
@@ -17,6 +21,11 @@ public:
     QMenu* OptionsMenu = nullptr;
     QMenu* HelpMenu = nullptr;
     QAction* Exit1 = nullptr;
+
+    // The window's job: the model with its placement, the tool and the
+    // toolpath, on the program's settings store.
+    TMainFormJobHost JobHost{this};
+    std::unique_ptr<TJob> Job;
 
 public slots:
     void Exit1Click();

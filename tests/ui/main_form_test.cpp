@@ -3,16 +3,48 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
+#include <memory>
 #include <QTest>
 
 #include "ui/ui_helpers.h"
 
+#include "app/options_module.h"
 #include "ui/main_form.h"
 
 class MainFormTest : public QObject {
     Q_OBJECT
 
+    // The window works on the program's settings store; this one lives in a
+    // private configuration folder.
+    QTemporaryDir Config;
+    std::unique_ptr<TOptionsModule> Options;
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(Config.isValid());
+        qputenv("XDG_CONFIG_HOME", Config.path().toUtf8());
+        Options = std::make_unique<TOptionsModule>();
+    }
+
+    void cleanupTestCase() { Options.reset(); }
+
+    void TheWindowOwnsAnEmptyJob()
+    {
+        TVelmora4DMainForm form;
+        QVERIFY(form.Job);
+        QCOMPARE(&form.Job->Options, Velmora4DOptions);
+        QCOMPARE(form.Job->FUnits, Metric);
+        QCOMPARE(form.Job->Model.FRadius, 50.0);
+        QCOMPARE(form.Job->Model.FBilletLength, 0.0);
+        QCOMPARE(form.Job->Model.LastScale, 1.0);
+        QCOMPARE(form.Job->Toolpath.LinearCount, 0);
+        QCOMPARE(form.Job->Toolpath.CurrentMinDepth, 50.0);
+        QCOMPARE(form.Job->Toolpath.MachiningType, 0);
+        QVERIFY(!form.Job->HasSearchTree);
+    }
+
     void CaptionSizeAndMenus()
     {
         TVelmora4DMainForm form;
