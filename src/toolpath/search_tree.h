@@ -17,6 +17,16 @@ struct TSweepHit {
     int64_t Triangle = -1;   // position in the model's triangle order
 };
 
+// A node of the hierarchy, in depth-first order: an inner node's first child
+// follows it, First is the index of its second child; a leaf holds Count
+// triangles from First on.
+struct TSearchTreeNode {
+    float Min[3];
+    float Max[3];
+    int32_t First;
+    int32_t Count;
+};
+
 // A bounding-volume hierarchy with small leaves. It holds copies of the
 // triangles, so it stays valid while the model's transform changes; a change
 // of the mesh data (a load, an applied scale) needs a new Build.
@@ -33,21 +43,14 @@ public:
     bool SphereSweepIntersect(const TSweepQuery& Query, TSweepHit& Hit) const;
 
 private:
-    struct TNode {
-        float Min[3];
-        float Max[3];
-        int32_t First;  // leaf: first triangle; inner: index of the second child
-        int32_t Count;  // leaf: number of triangles; inner: 0 (first child follows the node)
-    };
+    using TNode = TSearchTreeNode;
     struct TTriangle {
+        TVec3d Normal;
         TVector3f P[3];
         float Centre[3];  // bounding sphere of the triangle
         float Reach;
-        int64_t Index;
+        int32_t Index;
     };
     std::vector<TNode> Nodes;
     std::vector<TTriangle> Triangles;
-
-    int32_t BuildRange(std::vector<uint32_t>& order, const std::vector<TTriangle>& source, uint32_t begin,
-                       uint32_t end);
 };

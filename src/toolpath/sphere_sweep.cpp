@@ -1,6 +1,7 @@
 // Swept ball against one triangle: the overlap at the start, the face, then the edges and corners.
 #include "toolpath/sphere_sweep.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,21 +28,19 @@ TVec3d ClosestPointOnTriangle(const TVec3d& p, const TVec3d& a, const TVec3d& b,
     return a + ab * (vb * denom) + ac * (vc * denom);
 }
 
-bool InsideTriangle(const TVec3d& q, const TVec3d& a, const TVec3d& b, const TVec3d& c, const TVec3d& n)
-{
-    return Dot(Cross(b - a, q - a), n) >= 0.0 && Dot(Cross(c - b, q - b), n) >= 0.0 &&
-           Dot(Cross(a - c, q - c), n) >= 0.0;
-}
-
 // Entry travel of the centre into the capsule around segment ab, counted only
 // when the nearest point lies within the segment. Ends are left to the corners.
+// Cheap bounds come first: no point of the segment is reached before the
+// nearer end's travel less the radius.
 void SweepEdge(const TSweepQuery& q, const TVec3d& a, const TVec3d& b, double& best, TVec3d& point)
 {
     const TVec3d e = b - a, m = q.Start - a;
-    const double ee = Dot(e, e), ed = Dot(e, q.Dir), em = Dot(e, m);
+    const double dm = Dot(q.Dir, m), ed = Dot(e, q.Dir);
+    if (-dm - std::max(0.0, -ed) - q.Radius > best) return;
+    const double ee = Dot(e, e), em = Dot(e, m);
     const double A = ee - ed * ed;
     if (!(A > 1e-12 * ee)) return;  // parallel to the motion: the corners decide
-    const double B = ee * Dot(q.Dir, m) - ed * em;
+    const double B = ee * dm - ed * em;
     const double C = ee * (Dot(m, m) - q.Radius * q.Radius) - em * em;
     const double disc = B * B - A * C;
     if (!(disc >= 0.0)) return;
@@ -57,6 +56,7 @@ void SweepCorner(const TSweepQuery& q, const TVec3d& v, double& best, TVec3d& po
 {
     const TVec3d m = q.Start - v;
     const double b = Dot(q.Dir, m);
+    if (-b - q.Radius > best) return;
     const double c = Dot(m, m) - q.Radius * q.Radius;
     const double disc = b * b - c;
     if (!(disc >= 0.0)) return;
@@ -68,37 +68,64 @@ void SweepCorner(const TSweepQuery& q, const TVec3d& v, double& best, TVec3d& po
 
 }  // namespace
 
+TVec3d TriangleNormal(const TVector3f& P1, const TVector3f& P2, const TVector3f& P3)
+{
+    const TVec3d a = ToVec3d(P1);
+    return Normalize(Cross(ToVec3d(P2) - a, ToVec3d(P3) - a));
+}
+
 bool SweepTriangle(const TSweepQuery& q, const TVector3f& P1, const TVector3f& P2, const TVector3f& P3,
                    double& Travel, TVec3d& Point)
 {
+    return SweepTriangle(q, P1, P2, P3, TriangleNormal(P1, P2, P3), Travel, Point);
+}
+
+bool SweepTriangle(const TSweepQuery& q, const TVector3f& P1, const TVector3f& P2, const TVector3f& P3,
+                   const TVec3d& n, double& Travel, TVec3d& Point)
+{
     const TVec3d a = ToVec3d(P1), b = ToVec3d(P2), c = ToVec3d(P3);
-    const TVec3d n = Normalize(Cross(b - a, c - a));
     const double nd = Dot(n, q.Dir);
     const double s0 = Dot(q.Start - a, n);
     if (!(nd <= 0.0) || !(s0 > 0.0)) return false;
 
-    const double r2 = q.Radius * q.Radius;
-    const TVec3d nearest = ClosestPointOnTriangle(q.Start, a, b, c);
-    const TVec3d gap = nearest - q.Start;
-    if (Dot(gap, gap) <= r2) {
-        Travel = 0.0;
-        Point = nearest;
-        return q.MaxTravel >= 0.0;
-    }
-
-    // Touching the face's interior first means touching the plane there.
-    if (nd < 0.0 && s0 > q.Radius) {
+    if (s0 <= q.Radius) {
+        const TVec3d nearest = ClosestPointOnTriangle(q.Start, a, b, c);
+        const TVec3d gap = nearest - q.Start;
+        if (Dot(gap, gap) <= q.Radius * q.Radius) {
+            Travel = 0.0;
+            Point = nearest;
+            return q.MaxTravel >= 0.0;
+        }
+    } else {
+        // Clear of the plane: nothing of the triangle can be touched before
+        // the ball touches its plane, and a ball moving parallel never does.
+        if (!(nd < 0.0)) return false;
         const double t = (s0 - q.Radius) / -nd;
+        if (!(t <= q.MaxTravel)) return false;
         const TVec3d touch = q.Start + q.Dir * t - n * q.Radius;
-        if (InsideTriangle(touch, a, b, c, n)) {
-            if (!(t <= q.MaxTravel)) return false;
+        const double e0 = Dot(Cross(b - a, touch - a), n), e1 = Dot(Cross(c - b, touch - b), n),
+                     e2 = Dot(Cross(a - c, touch - c), n);
+        if (e0 >= 0.0 && e1 >= 0.0 && e2 >= 0.0) {
             Travel = t;
             Point = touch;
             return true;
         }
+        // The touch point lies outside by at least the largest distance to an
+        // edge's line. Past t the ball's section with the plane grows no
+        // faster than sqrt(2 R |nd| dt) while its centre slides |d - nd n| dt,
+        // which bounds how soon the triangle can be reached.
+        const double gap = std::max({-e0 / std::sqrt(Dot(b - a, b - a)), -e1 / std::sqrt(Dot(c - b, c - b)),
+                                     -e2 / std::sqrt(Dot(a - c, a - c))});
+        const double slide = std::sqrt(std::max(0.0, 1.0 - nd * nd));
+        const double grow = std::sqrt(2.0 * q.Radius * -nd);
+        const double u = slide > 1e-12 ? (-grow + std::sqrt(grow * grow + 4.0 * slide * gap)) / (2.0 * slide)
+                                       : gap / grow;
+        // Slightly shrunk so rounding can never skip a true contact.
+        if (t + u * u * (1.0 - 1e-9) - 1e-9 > q.MaxTravel) return false;
     }
 
-    double best = INFINITY;
+    // Anything beyond MaxTravel is of no interest, so it bounds the search.
+    double best = std::nextafter(q.MaxTravel, INFINITY);
     TVec3d point;
     SweepEdge(q, a, b, best, point);
     SweepEdge(q, b, c, best, point);

@@ -23,3 +23,12 @@ struct TSweepQuery {
 // the triangle's point nearest to Start.
 bool SweepTriangle(const TSweepQuery& Query, const TVector3f& P1, const TVector3f& P2, const TVector3f& P3,
                    double& Travel, TVec3d& Point);
+
+// The unit normal of (P1, P2, P3) by its corner order; NaNs for a triangle
+// without area.
+TVec3d TriangleNormal(const TVector3f& P1, const TVector3f& P2, const TVector3f& P3);
+
+// The same with the normal given (it must be TriangleNormal's): an index
+// computes the normals once.
+bool SweepTriangle(const TSweepQuery& Query, const TVector3f& P1, const TVector3f& P2, const TVector3f& P3,
+                   const TVec3d& Normal, double& Travel, TVec3d& Point);
