@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t LeafSize = 4;
+constexpr uint32_t LeafSize = 8;
 // Rounding slack for the lower bounds: a subtree is skipped only when its bound
 // exceeds the best travel by more than this (mm in the model's frame).
 constexpr double BoundSlack = 1e-6;

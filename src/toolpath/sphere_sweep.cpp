@@ -110,12 +110,14 @@ bool SweepTriangle(const TSweepQuery& q, const TVector3f& P1, const TVector3f& P
             Point = touch;
             return true;
         }
-        // The touch point lies outside by at least the largest distance to an
-        // edge's line. Past t the ball's section with the plane grows no
-        // faster than sqrt(2 R |nd| dt) while its centre slides |d - nd n| dt,
-        // which bounds how soon the triangle can be reached.
-        const double gap = std::max({-e0 / std::sqrt(Dot(b - a, b - a)), -e1 / std::sqrt(Dot(c - b, c - b)),
-                                     -e2 / std::sqrt(Dot(a - c, a - c))});
+        // The touch point lies outside, at least as far as from the line of
+        // the edge it is most outside of (by the unscaled measure, which
+        // saves two square roots). Past t the ball's section with the plane
+        // grows no faster than sqrt(2 R |nd| dt) while its centre slides
+        // |d - nd n| dt, which bounds how soon the triangle can be reached.
+        const double e = std::min({e0, e1, e2});
+        const TVec3d side = e == e0 ? b - a : (e == e1 ? c - b : a - c);
+        const double gap = -e / std::sqrt(Dot(side, side));
         const double slide = std::sqrt(std::max(0.0, 1.0 - nd * nd));
         const double grow = std::sqrt(2.0 * q.Radius * -nd);
         const double u = slide > 1e-12 ? (-grow + std::sqrt(grow * grow + 4.0 * slide * gap)) / (2.0 * slide)
