@@ -42,7 +42,7 @@ int64_t LinearStrategy(TMoveList& List, const TStrategyInputs& Inputs, const TPr
         do {
             y = static_cast<float>(y + b * linear);
             prober.Add(a, y, rotary);
-        } while (!(y > halfHeight || y < -halfHeight));
+        } while (y <= halfHeight && y >= -halfHeight);  // a height that is not a number ends the pass
         probes += prober.ProbeAll();
         for (std::size_t i = 0; i < prober.Samples.size(); ++i) {
             const TProbeResult& r = prober.Results[i];
@@ -53,7 +53,7 @@ int64_t LinearStrategy(TMoveList& List, const TStrategyInputs& Inputs, const TPr
         b = -b;
         a = reverse ? a - angular : a + angular;
         if (Callbacks.ShowPaths) Callbacks.ShowPaths();
-        if (reverse ? a < range.Start : a > range.End) break;
+        if (reverse ? !(a >= range.Start) : !(a <= range.End)) break;
         if (Callbacks.EscapePressed && Callbacks.EscapePressed()) break;
     }
     List.AppendRetract();

@@ -37,7 +37,7 @@ int64_t RoundStrategy(TMoveList& List, const TStrategyInputs& Inputs, const TPro
 
         y = static_cast<float>(y + linear);
         if (Callbacks.ShowPaths) Callbacks.ShowPaths();
-        if (y > halfLength) break;
+        if (!(y <= halfLength)) break;  // a length that is not a number ends the run too
         if (Callbacks.EscapePressed && Callbacks.EscapePressed()) break;
     }
     List.AppendRetract();

@@ -40,7 +40,7 @@ int64_t SpiralStrategy(TMoveList& List, const TStrategyInputs& Inputs, const TPr
                              prober.Samples[i].Rotary, Inputs.FBilletLength);
 
         if (Callbacks.ShowPaths) Callbacks.ShowPaths();
-        if (y > halfLength) break;
+        if (!(y <= halfLength)) break;
         if (Callbacks.EscapePressed && Callbacks.EscapePressed()) break;
     }
     List.AppendRetract();

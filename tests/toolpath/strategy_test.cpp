@@ -309,6 +309,21 @@ TEST(RunStrategy, SetsTheMachiningTypeAndClearsTheList)
     }
 }
 
+TEST(Strategies, ABilletLengthThatIsNotANumberEndsTheRun)
+{
+    TStrategyInputs in = Inputs(1, 90, 10);
+    in.FBilletLength = std::nan("");
+    in.BilletHeight = std::nanf("");
+    // One ring or revolution; Linear still turns through its angles, one sample a pass.
+    const std::pair<TStrategy, int> cases[] = {{RoundStrategy, 5}, {SpiralStrategy, 5}, {LinearStrategy, 1}};
+    for (const auto& [strategy, perRing] : cases) {
+        const TRun run = Record(strategy, in);
+        const std::size_t rings = strategy == LinearStrategy ? 5 : 1;
+        EXPECT_EQ(run.countAtRedraw.size(), rings);
+        EXPECT_EQ(run.probes, int64_t(rings) * perRing);
+    }
+}
+
 TEST(Strategies, ParallelProbingGivesTheSameListAsSequential)
 {
     // A lumpy body standing along the axis, met by most lines.
