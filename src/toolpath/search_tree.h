@@ -17,6 +17,9 @@ struct TSweepHit {
     int64_t Triangle = -1;   // position in the model's triangle order
 };
 
+// A leaf holds at most this many triangles.
+constexpr int32_t SearchTreeLeafSize = 8;
+
 // A node of the hierarchy, in depth-first order: an inner node's first child
 // follows it, First is the index of its second child; a leaf holds Count
 // triangles from First on.
@@ -25,6 +28,14 @@ struct TSearchTreeNode {
     float Max[3];
     int32_t First;
     int32_t Count;
+};
+
+// A triangle as the tree keeps it: one cache line with the corners, the unit
+// normal the sweep needs (computed once) and the place in the model's order.
+struct alignas(64) TSearchTreeTriangle {
+    TVector3f P[3];
+    int32_t Index;
+    TVec3d Normal;
 };
 
 // A bounding-volume hierarchy with small leaves. It holds copies of the
@@ -38,19 +49,12 @@ public:
     std::size_t TriangleCount() const { return Triangles.size(); }
 
     // Sweep in the model's own frame. Every triangle the ball could touch
-    // within Query.MaxTravel is tested; subtrees are skipped only when a lower
-    // bound of their travel is already beaten.
+    // within Query.MaxTravel is tested; subtrees and triangles are skipped
+    // only when a lower bound of their travel is already beaten.
     bool SphereSweepIntersect(const TSweepQuery& Query, TSweepHit& Hit) const;
 
 private:
-    using TNode = TSearchTreeNode;
-    struct TTriangle {
-        TVec3d Normal;
-        TVector3f P[3];
-        float Centre[3];  // bounding sphere of the triangle
-        float Reach;
-        int32_t Index;
-    };
-    std::vector<TNode> Nodes;
-    std::vector<TTriangle> Triangles;
+    std::vector<TSearchTreeNode> Nodes;
+    std::vector<TSearchTreeTriangle> Triangles;
+    double Extent = 0.0;  // the largest coordinate magnitude of any corner
 };

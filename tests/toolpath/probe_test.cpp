@@ -335,4 +335,47 @@ TEST(BackCastDepth, CaseTable)
     for (const auto& c : cases) EXPECT_NEAR(BackCastDepth(s, d, 3.0f, c.contact), c.depth, 1e-6) << c.name;
 }
 
+
+// --- many near-equal contacts: the slivers of a pointed cone all meet at its
+// tip, so a ball near the tip touches dozens of edges at travels that differ
+// only in the last digits, and the 32-bit direction is a unit vector only to
+// about 1e-7. The tree must still find exactly the triangle a sweep over
+// every triangle finds, whatever travel it has beaten so far.
+
+std::vector<TTri> PointedCone(int around, float tipY, float baseY, float baseRadius)
+{
+    std::vector<TTri> out;
+    const TVector3f tip{0, tipY, 0};
+    for (int i = 0; i < around; ++i) {
+        const double a0 = 2 * M_PI * i / around, a1 = 2 * M_PI * (i + 1) / around;
+        const TVector3f p0{float(baseRadius * std::sin(a0)), baseY, float(baseRadius * std::cos(a0))};
+        const TVector3f p1{float(baseRadius * std::sin(a1)), baseY, float(baseRadius * std::cos(a1))};
+        out.push_back({tip, p0, p1});  // wound to face away from the axis
+    }
+    return out;
+}
+
+TEST(SearchTree, NearTiesAtTheTipOfAConeGoToTheSameTriangle)
+{
+    const std::vector<TTri> tris = PointedCone(1000, 50.0f, 46.0f, 9.6f);
+    const TFreeForm model = ModelOf(tris);
+    TSearchTree tree;
+    tree.Build(model);
+    const TModelFrame frame = ModelFrameOf(model);
+    int hits = 0;
+    for (float y = 45.5f; y <= 51.0f; y += 0.25f)
+        for (double a = 0; a < 2 * M_PI; a += 0.5 * M_PI / 180) {
+            const TVector3f start{float(28 * std::sin(a)), y, float(28 * std::cos(a))}, axis{0, y, 0};
+            const TSweepQuery q = ModelFrameQuery(frame, start, ProbeDirection(start, axis), SweepLength, 3.0f);
+            TSweepHit hit, brute;
+            const bool found = tree.SphereSweepIntersect(q, hit);
+            ASSERT_EQ(found, BruteForceSweep(model, q, brute)) << "y " << y << " angle " << a;
+            if (!found) continue;
+            ++hits;
+            ASSERT_EQ(hit.Triangle, brute.Triangle) << "y " << y << " angle " << a;
+            ASSERT_EQ(hit.Travel, brute.Travel) << "y " << y << " angle " << a;
+        }
+    EXPECT_GT(hits, 5000);
+}
+
 }  // namespace
