@@ -61,16 +61,18 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit) con
         }
     };
 
-    // A leaf's triangles under one tangent plane (the leaf box's centre
-    // gives the offset): the least corner value bounds the whole leaf, and
-    // each triangle's own least corner bounds that triangle. Then the
-    // sweep's own rule for which triangles take part, computed the same way.
+    // A leaf's triangles under one tangent plane (taken near the leaf's
+    // point nearest the line of motion): the least corner value bounds the
+    // whole leaf, and each triangle's least corner that triangle. Then the
+    // sweep's own rule for which triangles take part, computed the same way,
+    // the triangle's plane, and last the triangle's own tangent plane, which
+    // is the tightest and dearest of the bounds.
     const auto openLeaf = [&](const TSearchTreeNode& n) {
-        const TVec3d centre{0.5 * (double(n.Min[0]) + n.Max[0]), 0.5 * (double(n.Min[1]) + n.Max[1]),
-                            0.5 * (double(n.Min[2]) + n.Max[2])};
+        const TVec3d centre{0.5 * (double(n.Box[0]) + n.Box[3]), 0.5 * (double(n.Box[1]) + n.Box[4]),
+                            0.5 * (double(n.Box[2]) + n.Box[5])};
         TVec3d G;
         double lift;
-        bounds.Tangent(centre - q.Start, G, lift);
+        bounds.Tangent(bounds.NearestOffset(n.Box, centre - q.Start), G, lift);
         double low[SearchTreeLeafSize];
         double least = INFINITY;
         const std::size_t first = static_cast<std::size_t>(n.First), count = static_cast<std::size_t>(n.Count);
@@ -93,6 +95,7 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit) con
             // plane (a parallel plane out of reach gives +inf, one within
             // reach 0 or a NaN, which skips nothing).
             if ((s0 - bounds.Reach) / -nd > cutoff) continue;
+            if (bounds.Triangle(a - q.Start, ToVec3d(t.P[1]) - q.Start, ToVec3d(t.P[2]) - q.Start) > cutoff) continue;
             test(first + j);
         }
     };
@@ -108,7 +111,7 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit) con
     };
     TEntry stack[128];
     int top = 0;
-    const double rootBound = bounds.Box(Nodes[0].Min, Nodes[0].Max, cutoff);
+    const double rootBound = bounds.Box(Nodes[0].Box, Nodes[0].Axis, Nodes[0].Low, Nodes[0].High, cutoff);
     if (!(rootBound <= cutoff)) return false;
     stack[top++] = {rootBound, 0};
 
@@ -122,8 +125,8 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit) con
         }
         const TSearchTreeNode& c1 = Nodes[static_cast<std::size_t>(e.Node) + 1];
         const TSearchTreeNode& c2 = Nodes[static_cast<std::size_t>(n.First)];
-        const TEntry first{bounds.Box(c1.Min, c1.Max, cutoff), e.Node + 1};
-        const TEntry second{bounds.Box(c2.Min, c2.Max, cutoff), n.First};
+        const TEntry first{bounds.Box(c1.Box, c1.Axis, c1.Low, c1.High, cutoff), e.Node + 1};
+        const TEntry second{bounds.Box(c2.Box, c2.Axis, c2.Low, c2.High, cutoff), n.First};
         const bool firstNearer = first.Bound <= second.Bound;
         const TEntry& nearer = firstNearer ? first : second;
         const TEntry& farther = firstNearer ? second : first;

@@ -22,10 +22,15 @@ constexpr int32_t SearchTreeLeafSize = 8;
 
 // A node of the hierarchy, in depth-first order: an inner node's first child
 // follows it, First is the index of its second child; a leaf holds Count
-// triangles from First on.
+// triangles from First on. Besides its box, a node of a small patch of
+// surface keeps the slab Low <= Axis . X <= High that holds its corners,
+// with Axis its mean normal, so that a tilted patch is not bounded by the
+// whole thickness of its box (Axis is zero where no slab is kept).
 struct TSearchTreeNode {
-    float Min[3];
-    float Max[3];
+    float Box[6];  // min x, y, z, max x, y, z
+    float Axis[3];
+    float Low;
+    float High;
     int32_t First;
     int32_t Count;
 };

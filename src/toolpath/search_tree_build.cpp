@@ -48,10 +48,10 @@ uint32_t SplitAtMedian(std::vector<TBuildRecord>& records, uint32_t begin, uint3
 
 TSearchTreeNode Union(const TSearchTreeNode& a, const TSearchTreeNode& b, int32_t second)
 {
-    TSearchTreeNode n;
+    TSearchTreeNode n{};
     for (int k = 0; k < 3; ++k) {
-        n.Min[k] = std::min(a.Min[k], b.Min[k]);
-        n.Max[k] = std::max(a.Max[k], b.Max[k]);
+        n.Box[k] = std::min(a.Box[k], b.Box[k]);
+        n.Box[k + 3] = std::max(a.Box[k + 3], b.Box[k + 3]);
     }
     n.First = second;
     n.Count = 0;
@@ -66,12 +66,17 @@ void BuildRange(std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end
     const std::size_t self = nodes.size();
     nodes.push_back(TSearchTreeNode{});
     if (end - begin <= LeafSize) {
-        TSearchTreeNode leaf{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}, int32_t(begin),
-                             int32_t(end - begin)};
+        TSearchTreeNode leaf{};
+        for (int k = 0; k < 3; ++k) {
+            leaf.Box[k] = INFINITY;
+            leaf.Box[k + 3] = -INFINITY;
+        }
+        leaf.First = int32_t(begin);
+        leaf.Count = int32_t(end - begin);
         for (uint32_t i = begin; i < end; ++i)
             for (int k = 0; k < 3; ++k) {
-                leaf.Min[k] = std::min(leaf.Min[k], records[i].Lo[k]);
-                leaf.Max[k] = std::max(leaf.Max[k], records[i].Hi[k]);
+                leaf.Box[k] = std::min(leaf.Box[k], records[i].Lo[k]);
+                leaf.Box[k + 3] = std::max(leaf.Box[k + 3], records[i].Hi[k]);
             }
         nodes[self] = leaf;
         return;
@@ -81,6 +86,64 @@ void BuildRange(std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end
     const std::size_t second = nodes.size();
     BuildRange(records, mid, end, nodes, offset);
     nodes[self] = Union(nodes[self + 1], nodes[second], int32_t(second) + offset);
+}
+
+// Slabs pay off for patches small enough to be nearly flat; above this many
+// triangles the normals of a closed body cancel and the slab is left out.
+constexpr uint32_t SlabLimit = 2048;
+
+struct TSlabSum {
+    double Area[3];  // the sum of the corner-order cross products: twice the area-weighted normal
+    uint32_t Begin, End;
+};
+
+void SetSlab(TSearchTreeNode& n, const TSlabSum& sum, const std::vector<TSearchTreeTriangle>& tris)
+{
+    const double length =
+        std::sqrt(sum.Area[0] * sum.Area[0] + sum.Area[1] * sum.Area[1] + sum.Area[2] * sum.Area[2]);
+    if (!(length > 0.0) || !std::isfinite(length)) return;
+    float axis[3];
+    for (int k = 0; k < 3; ++k) axis[k] = float(sum.Area[k] / length);
+    // Products of two floats are exact in double, so only the sums round.
+    double low = INFINITY, high = -INFINITY;
+    for (uint32_t i = sum.Begin; i < sum.End; ++i)
+        for (const TVector3f& p : tris[i].P) {
+            const double v = double(axis[0]) * p.x + double(axis[1]) * p.y + double(axis[2]) * p.z;
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    // Widened by a few units of the last place, then rounded outwards to floats.
+    const double margin = 1e-12 * std::max(std::abs(low), std::abs(high));
+    float lo = float(low - margin), hi = float(high + margin);
+    if (double(lo) > low - margin) lo = std::nextafter(lo, -INFINITY);
+    if (double(hi) < high + margin) hi = std::nextafter(hi, INFINITY);
+    for (int k = 0; k < 3; ++k) n.Axis[k] = axis[k];
+    n.Low = lo;
+    n.High = hi;
+}
+
+TSlabSum FillSlabs(std::vector<TSearchTreeNode>& nodes, const std::vector<TSearchTreeTriangle>& tris, int32_t index)
+{
+    TSearchTreeNode& n = nodes[std::size_t(index)];
+    TSlabSum sum{};
+    if (n.Count > 0) {
+        sum.Begin = uint32_t(n.First);
+        sum.End = uint32_t(n.First + n.Count);
+        for (uint32_t i = sum.Begin; i < sum.End; ++i) {
+            const TVec3d a = ToVec3d(tris[i].P[0]);
+            const TVec3d c = Cross(ToVec3d(tris[i].P[1]) - a, ToVec3d(tris[i].P[2]) - a);
+            sum.Area[0] += c.x;
+            sum.Area[1] += c.y;
+            sum.Area[2] += c.z;
+        }
+    } else {
+        const TSlabSum l = FillSlabs(nodes, tris, index + 1), r = FillSlabs(nodes, tris, n.First);
+        sum.Begin = l.Begin;
+        sum.End = r.End;
+        for (int k = 0; k < 3; ++k) sum.Area[k] = l.Area[k] + r.Area[k];
+    }
+    if (sum.End - sum.Begin <= SlabLimit) SetSlab(nodes[std::size_t(index)], sum, tris);
+    return sum;
 }
 
 }  // namespace
@@ -143,5 +206,14 @@ void TSearchTree::Build(const TFreeForm& Model)
         for (int k = 0; k < 3; ++k) extent = std::max({extent, std::abs(double(r.Lo[k])), std::abs(double(r.Hi[k]))});
     }
     Extent = extent;
+
+    // The two subtrees below the root are independent.
+    if (Nodes[0].Count > 0) {
+        FillSlabs(Nodes, Triangles, 0);
+    } else {
+        std::thread worker([&] { FillSlabs(Nodes, Triangles, 1); });
+        FillSlabs(Nodes, Triangles, Nodes[0].First);
+        worker.join();
+    }
 }
 

@@ -21,17 +21,27 @@
 struct TSweepBounds {
     TVec3d Start;
     TVec3d Dir;
-    TVec3d Unit;        // Dir / |Dir|
+    TVec3d Unit;          // Dir / |Dir|
     double UnitToTravel;  // 1 / |Dir|: a distance along Unit in travel
-    double AbsUnit[3];
+    double StartAlong;    // Start . Unit
     double InvDir[3];
     double Radius;
-    double Growth;      // max(0, |Dir|^2 - 1)
+    double Growth;  // max(0, |Dir|^2 - 1)
     double Reach = 0.0;
     double Reach2 = 0.0;
-    double RimReach2 = 0.0;  // the tangent bound is taken only inside this lateral radius
-    double RimLateral = 0.0; // the lateral offset used for centres beyond it
+    double RimReach2 = 0.0;   // the tangent bound is taken only inside this lateral radius
+    double RimLateral = 0.0;  // the lateral offset used for centres beyond it
     double Slack;
+    // For a box given as {min x, y, z, max x, y, z}: the corner that comes
+    // first along the motion, and the faces where the line of motion enters
+    // and leaves the box grown by Reach, with their offsets.
+    // Axes[0, Moving) are those the motion runs along, the others those it
+    // keeps constant (a radial probe keeps y).
+    int NearCorner[3];
+    int Axes[3];
+    int Moving = 0;
+    int EnterFace[3], LeaveFace[3];
+    double EnterOffset[3], LeaveOffset[3];
 
     // Extent bounds the size of every coordinate the bounds will meet
     // (Start, the regions, the travel); the slack grows with it.
@@ -41,12 +51,17 @@ struct TSweepBounds {
         const double d2 = Dot(q.Dir, q.Dir), length = std::sqrt(d2);
         Unit = q.Dir * (1.0 / length);
         UnitToTravel = 1.0 / length;
-        AbsUnit[0] = std::abs(Unit.x);
-        AbsUnit[1] = std::abs(Unit.y);
-        AbsUnit[2] = std::abs(Unit.z);
-        InvDir[0] = 1.0 / q.Dir.x;
-        InvDir[1] = 1.0 / q.Dir.y;
-        InvDir[2] = 1.0 / q.Dir.z;
+        StartAlong = Dot(Start, Unit);
+        const double d[3] = {Dir.x, Dir.y, Dir.z}, u[3] = {Unit.x, Unit.y, Unit.z};
+        int still = 3;
+        for (int k = 0; k < 3; ++k) {
+            InvDir[k] = 1.0 / d[k];
+            NearCorner[k] = u[k] >= 0.0 ? k : k + 3;
+            EnterFace[k] = d[k] >= 0.0 ? k : k + 3;
+            LeaveFace[k] = d[k] >= 0.0 ? k + 3 : k;
+            if (d[k] != 0.0) Axes[Moving++] = k;
+            else Axes[--still] = k;
+        }
         Growth = std::max(0.0, d2 - 1.0);
         SetCutoff(q.MaxTravel + Slack);
     }
@@ -58,6 +73,11 @@ struct TSweepBounds {
         Reach = std::sqrt(Reach2);
         RimReach2 = 0.96 * Reach2;
         RimLateral = std::sqrt(RimReach2);
+        const double s[3] = {Start.x, Start.y, Start.z}, d[3] = {Dir.x, Dir.y, Dir.z};
+        for (int k = 0; k < 3; ++k) {
+            EnterOffset[k] = (d[k] >= 0.0 ? -Reach : Reach) - s[k];
+            LeaveOffset[k] = (d[k] >= 0.0 ? Reach : -Reach) - s[k];
+        }
     }
 
     // The ball reaches a point X after a distance f(X) = a - sqrt(R^2 - l^2),
@@ -88,44 +108,65 @@ struct TSweepBounds {
         lift = Reach2 * inv;
     }
 
-    // Lower bound for any point of the box (Lo, Hi), or a value above cutoff
-    // as soon as one is found (cutoff: the travel to beat, slack included).
-    double Box(const float* Lo, const float* Hi, double cutoff) const
+    // The point of the box nearest to the line of motion lies where the
+    // least travel over the box is to be expected, so its lateral offset makes
+    // a good tangent point. Taking the line's point level with the box's
+    // centre (offset m from Start) and clamping it into the box comes close
+    // enough; any point gives a valid bound.
+    TVec3d NearestOffset(const float* box, const TVec3d& m) const
     {
-        const TVec3d centre{0.5 * (double(Lo[0]) + Hi[0]), 0.5 * (double(Lo[1]) + Hi[1]),
-                            0.5 * (double(Lo[2]) + Hi[2])};
-        const double half[3] = {0.5 * (double(Hi[0]) - Lo[0]), 0.5 * (double(Hi[1]) - Lo[1]),
-                                0.5 * (double(Hi[2]) - Lo[2])};
-        const TVec3d m = centre - Start;
-        // No point of the box lies nearer along the motion than this, and the
-        // ball reaches nothing before its leading point gets there.
-        const double near =
-            (Dot(m, Unit) - (AbsUnit[0] * half[0] + AbsUnit[1] * half[1] + AbsUnit[2] * half[2]) - Reach) *
-            UnitToTravel;
+        const TVec3d p = Start + Unit * Dot(m, Unit);
+        return TVec3d{std::clamp(p.x, double(box[0]), double(box[3])), std::clamp(p.y, double(box[1]), double(box[4])),
+                      std::clamp(p.z, double(box[2]), double(box[5]))} -
+               Start;
+    }
+
+    // Lower bound for any point of the box {min x, y, z, max x, y, z} that
+    // lies in the slab Low <= Axis . X <= High (Axis zero: no slab), or a
+    // value above cutoff as soon as one is found (cutoff: the travel to
+    // beat, slack included).
+    double Box(const float* box, const float* Axis, float Low, float High, double cutoff) const
+    {
+        // No point of the box lies nearer along the motion than its leading
+        // corner, and the ball reaches nothing before its own leading point
+        // gets there.
+        const double near = (double(box[NearCorner[0]]) * Unit.x + double(box[NearCorner[1]]) * Unit.y +
+                             double(box[NearCorner[2]]) * Unit.z - StartAlong - Reach) *
+                            UnitToTravel;
         if (near > cutoff) return near;
         // The centre must enter the box grown by the radius.
-        const double s[3] = {Start.x, Start.y, Start.z};
-        const double d[3] = {Dir.x, Dir.y, Dir.z};
         double enter = 0.0, leave = INFINITY;
-        for (int k = 0; k < 3; ++k) {
-            const double lo = Lo[k] - Reach, hi = Hi[k] + Reach;
-            if (d[k] == 0.0) {
-                if (s[k] < lo || s[k] > hi) return INFINITY;
-                continue;
-            }
-            double t0 = (lo - s[k]) * InvDir[k], t1 = (hi - s[k]) * InvDir[k];
-            if (t0 > t1) std::swap(t0, t1);
-            enter = std::max(enter, t0);
-            leave = std::min(leave, t1);
+        for (int i = 0; i < Moving; ++i) {
+            const int k = Axes[i];
+            enter = std::max(enter, (double(box[EnterFace[k]]) + EnterOffset[k]) * InvDir[k]);
+            leave = std::min(leave, (double(box[LeaveFace[k]]) + LeaveOffset[k]) * InvDir[k]);
+        }
+        for (int i = Moving; i < 3; ++i) {
+            const int k = Axes[i];
+            const double s = k == 0 ? Start.x : (k == 1 ? Start.y : Start.z);
+            if (s < box[k] - Reach || s > box[k + 3] + Reach) return INFINITY;
         }
         if (enter > leave + Slack) return INFINITY;
         if (enter > cutoff) return enter;
+
+        const TVec3d m{0.5 * (double(box[0]) + box[3]) - Start.x, 0.5 * (double(box[1]) + box[4]) - Start.y,
+                       0.5 * (double(box[2]) + box[5]) - Start.z};
+        const double half[3] = {0.5 * (double(box[3]) - box[0]), 0.5 * (double(box[4]) - box[1]),
+                                0.5 * (double(box[5]) - box[2])};
         TVec3d G;
         double lift;
-        Tangent(m, G, lift);
-        const double plane =
-            (Dot(m, G) - (std::abs(G.x) * half[0] + std::abs(G.y) * half[1] + std::abs(G.z) * half[2]) - lift) *
-            UnitToTravel;
+        Tangent(NearestOffset(box, m), G, lift);
+        // The plane's part along the slab's axis is bounded by the slab, the
+        // rest by the box: G . m = (G - k Axis) . m + k Axis . m.
+        const TVec3d axis{Axis[0], Axis[1], Axis[2]};
+        const double k = Dot(G, axis);
+        const TVec3d across = G - axis * k;
+        const double along = k * ((k >= 0.0 ? double(Low) : double(High)) - Dot(axis, Start));
+        const double plane = (Dot(m, across) -
+                              (std::abs(across.x) * half[0] + std::abs(across.y) * half[1] +
+                               std::abs(across.z) * half[2]) +
+                              along - lift) *
+                             UnitToTravel;
         return std::max(enter, plane);
     }
 
