@@ -153,6 +153,8 @@ struct TSweepBounds {
                        0.5 * (double(box[2]) + box[5]) - Start.z};
         const double half[3] = {0.5 * (double(box[3]) - box[0]), 0.5 * (double(box[4]) - box[1]),
                                 0.5 * (double(box[5]) - box[2])};
+        // A box many times the ball's size gains nothing from a tangent plane.
+        if (half[0] + half[1] + half[2] > 2.0 * Reach) return enter;
         TVec3d G;
         double lift;
         Tangent(NearestOffset(box, m), G, lift);
