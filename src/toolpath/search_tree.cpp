@@ -45,11 +45,11 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit) con
     // whole query: the test's own shortcuts are not exact to the last digit
     // against its own result, so a shorter reach could drop a contact that a
     // test over every triangle finds.
-    const auto test = [&](std::size_t i) {
+    const auto test = [&](std::size_t i, const TVec3d& normal) {
         const TSearchTreeTriangle& t = Triangles[i];
         double travel;
         TVec3d point;
-        if (!SweepTriangle(q, t.P[0], t.P[1], t.P[2], t.Normal, travel, point)) return;
+        if (!SweepTriangle(q, t.P[0], t.P[1], t.P[2], normal, travel, point)) return;
         if (!(travel <= q.MaxTravel)) return;
         if (travel < best || (travel == best && t.Index < bestIndex)) {
             best = travel;
@@ -86,21 +86,25 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit) con
         for (std::size_t j = 0; j < count; ++j) {
             if ((low[j] - lift) * bounds.UnitToTravel > cutoff) continue;
             const TSearchTreeTriangle& t = Triangles[first + j];
-            const double nd = Dot(t.Normal, q.Dir);
+            const TVec3d normal = TriangleNormal(t.P[0], t.P[1], t.P[2]);
+            const double nd = Dot(normal, q.Dir);
             if (!(nd <= 0.0)) continue;
             const TVec3d a = ToVec3d(t.P[0]);
-            const double s0 = Dot(q.Start - a, t.Normal);
+            const double s0 = Dot(q.Start - a, normal);
             if (!(s0 > 0.0)) continue;
             // The ball touches nothing of a triangle before it touches its
             // plane (a parallel plane out of reach gives +inf, one within
             // reach 0 or a NaN, which skips nothing).
             if ((s0 - bounds.Reach) / -nd > cutoff) continue;
             if (bounds.Triangle(a - q.Start, ToVec3d(t.P[1]) - q.Start, ToVec3d(t.P[2]) - q.Start) > cutoff) continue;
-            test(first + j);
+            test(first + j, normal);
         }
     };
 
-    if (hintTree == this && hint < Triangles.size()) test(hint);
+    if (hintTree == this && hint < Triangles.size()) {
+        const TSearchTreeTriangle& t = Triangles[hint];
+        test(hint, TriangleNormal(t.P[0], t.P[1], t.P[2]));
+    }
     hintTree = this;
 
     // Depth first, nearer child first. The stack holds at most one entry per

@@ -35,12 +35,12 @@ struct TSearchTreeNode {
     int32_t Count;
 };
 
-// A triangle as the tree keeps it: one cache line with the corners, the unit
-// normal the sweep needs (computed once) and the place in the model's order.
-struct alignas(64) TSearchTreeTriangle {
+// A triangle as the tree keeps it: the corners and the place in the model's
+// order. Its normal is computed when a sweep needs it, which is rare enough
+// to cost less than the memory to keep it.
+struct TSearchTreeTriangle {
     TVector3f P[3];
     int32_t Index;
-    TVec3d Normal;
 };
 
 // A bounding-volume hierarchy with small leaves. It holds copies of the

@@ -90,7 +90,7 @@ void BuildRange(std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end
 
 // Slabs pay off for patches small enough to be nearly flat; above this many
 // triangles the normals of a closed body cancel and the slab is left out.
-constexpr uint32_t SlabLimit = 2048;
+constexpr uint32_t SlabLimit = 512;
 
 struct TSlabSum {
     double Area[3];  // the sum of the corner-order cross products: twice the area-weighted normal
@@ -192,17 +192,11 @@ void TSearchTree::Build(const TFreeForm& Model)
         Nodes.insert(Nodes.end(), right.begin(), right.end());
     }
 
-    Triangles.resize(records.size());
+    Triangles.reserve(records.size());
     double extent = 0.0;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const TBuildRecord& r = records[i];
+    for (const TBuildRecord& r : records) {
         const TVector3f* p = &corners[std::size_t(r.Source) * 3];
-        TSearchTreeTriangle& t = Triangles[i];
-        t.P[0] = p[0];
-        t.P[1] = p[1];
-        t.P[2] = p[2];
-        t.Index = int32_t(r.Source);
-        t.Normal = TriangleNormal(p[0], p[1], p[2]);
+        Triangles.push_back({{p[0], p[1], p[2]}, int32_t(r.Source)});
         for (int k = 0; k < 3; ++k) extent = std::max({extent, std::abs(double(r.Lo[k])), std::abs(double(r.Hi[k]))});
     }
     Extent = extent;
