@@ -64,9 +64,9 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit) con
     // A leaf's triangles under one tangent plane (taken near the leaf's
     // point nearest the line of motion): the least corner value bounds the
     // whole leaf, and each triangle's least corner that triangle. Then the
-    // sweep's own rule for which triangles take part, computed the same way,
-    // the triangle's plane, and last the triangle's own tangent plane, which
-    // is the tightest and dearest of the bounds.
+    // triangle's own tangent plane, far tighter, the sweep's own rule for
+    // which triangles take part, computed the same way, and the triangle's
+    // plane.
     const auto openLeaf = [&](const TSearchTreeNode& n) {
         const TVec3d centre{0.5 * (double(n.Box[0]) + n.Box[3]), 0.5 * (double(n.Box[1]) + n.Box[4]),
                             0.5 * (double(n.Box[2]) + n.Box[5])};
@@ -86,17 +86,17 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit) con
         for (std::size_t j = 0; j < count; ++j) {
             if ((low[j] - lift) * bounds.UnitToTravel > cutoff) continue;
             const TSearchTreeTriangle& t = Triangles[first + j];
+            const TVec3d a = ToVec3d(t.P[0]);
+            if (bounds.Triangle(a - q.Start, ToVec3d(t.P[1]) - q.Start, ToVec3d(t.P[2]) - q.Start) > cutoff) continue;
             const TVec3d normal = TriangleNormal(t.P[0], t.P[1], t.P[2]);
             const double nd = Dot(normal, q.Dir);
             if (!(nd <= 0.0)) continue;
-            const TVec3d a = ToVec3d(t.P[0]);
             const double s0 = Dot(q.Start - a, normal);
             if (!(s0 > 0.0)) continue;
             // The ball touches nothing of a triangle before it touches its
             // plane (a parallel plane out of reach gives +inf, one within
             // reach 0 or a NaN, which skips nothing).
             if ((s0 - bounds.Reach) / -nd > cutoff) continue;
-            if (bounds.Triangle(a - q.Start, ToVec3d(t.P[1]) - q.Start, ToVec3d(t.P[2]) - q.Start) > cutoff) continue;
             test(first + j, normal);
         }
     };
