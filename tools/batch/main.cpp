@@ -1,6 +1,7 @@
 // velmora4d-batch: the whole job from the command line, without a window.
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -122,5 +123,11 @@ int main(int argc, char* argv[])
     }
 
     const std::string date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
-    return RunBatchJob(options, settings, inputs, date);
+    try {
+        return RunBatchJob(options, settings, inputs, date);
+    } catch (const std::bad_alloc&) {
+        // A huge mesh or absurdly fine steps: say so instead of aborting.
+        std::fprintf(stderr, "velmora4d-batch: out of memory: the job is too large for this machine\n");
+        return beModel;
+    }
 }
