@@ -161,7 +161,9 @@ void TSearchTree::Build(const TFreeForm& Model)
     records.reserve(total);
     ForEachTriangle(Model, [&](const TVector3f& p1, const TVector3f& p2, const TVector3f& p3) {
         const uint32_t i = uint32_t(corners.size() / 3);
-        corners.insert(corners.end(), {p1, p2, p3});
+        corners.push_back(p1);
+        corners.push_back(p2);
+        corners.push_back(p3);
         // A triangle with a corner that is not finite never takes part in a
         // sweep (its normal is not a number), and it would spoil the boxes.
         if (!Finite(p1) || !Finite(p2) || !Finite(p3)) return;
@@ -193,13 +195,12 @@ void TSearchTree::Build(const TFreeForm& Model)
     }
 
     Triangles.reserve(records.size());
-    double extent = 0.0;
     for (const TBuildRecord& r : records) {
         const TVector3f* p = &corners[std::size_t(r.Source) * 3];
         Triangles.push_back({{p[0], p[1], p[2]}, int32_t(r.Source)});
-        for (int k = 0; k < 3; ++k) extent = std::max({extent, std::abs(double(r.Lo[k])), std::abs(double(r.Hi[k]))});
     }
-    Extent = extent;
+    Extent = 0.0;
+    for (const float v : Nodes[0].Box) Extent = std::max(Extent, std::abs(double(v)));
 
     // The two subtrees below the root are independent.
     if (Nodes[0].Count > 0) {
