@@ -1,4 +1,4 @@
-// Building the search tree: median splits along the longest axis, the two halves below the root on two threads.
+// Building the search tree: median splits, least-area splits near the leaves, two threads below the root, slabs for small patches.
 #include "toolpath/search_tree.h"
 
 #include <algorithm>
@@ -46,6 +46,84 @@ uint32_t SplitAtMedian(std::vector<TBuildRecord>& records, uint32_t begin, uint3
     return mid;
 }
 
+// Below this many triangles a split looks for the least box area instead of
+// the median: small, tight boxes near the leaves keep a sweep from opening
+// what it does not touch, and higher up the median keeps the build fast.
+constexpr uint32_t AreaSplitLimit = 256;
+
+// Splits records[begin, end) where the summed surface areas of the two
+// halves' boxes, each weighted by its number of triangles, are least, among
+// the borders of equal bins of the box centres along their longest axis.
+// Falls back to the median when all centres fall into one bin or a half would
+// hold less than an eighth, which also bounds the depth of the tree.
+uint32_t SplitByArea(std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end)
+{
+    constexpr int Bins = 12;
+    float clo[3] = {INFINITY, INFINITY, INFINITY}, chi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (uint32_t i = begin; i < end; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const float c = records[i].Lo[k] + records[i].Hi[k];
+            clo[k] = std::min(clo[k], c);
+            chi[k] = std::max(chi[k], c);
+        }
+    struct TBin {
+        float Lo[3] = {INFINITY, INFINITY, INFINITY};
+        float Hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+        uint32_t Count = 0;
+        void Add(const float* lo, const float* hi)
+        {
+            for (int j = 0; j < 3; ++j) {
+                Lo[j] = std::min(Lo[j], lo[j]);
+                Hi[j] = std::max(Hi[j], hi[j]);
+            }
+        }
+        float HalfArea() const
+        {
+            const float x = Hi[0] - Lo[0], y = Hi[1] - Lo[1], z = Hi[2] - Lo[2];
+            return x * y + y * z + z * x;
+        }
+    };
+    const auto binOf = [&](const TBuildRecord& r, int k, float scale) {
+        return std::min(int((r.Lo[k] + r.Hi[k] - clo[k]) * scale), Bins - 1);
+    };
+    const uint32_t n = end - begin, least = n / 8;
+    int axis = 0;
+    for (int k = 1; k < 3; ++k)
+        if (chi[k] - clo[k] > chi[axis] - clo[axis]) axis = k;
+    if (!(chi[axis] > clo[axis])) return SplitAtMedian(records, begin, end);
+    const float scale = Bins / (chi[axis] - clo[axis]);
+    TBin bins[Bins];
+    for (uint32_t i = begin; i < end; ++i) {
+        TBin& b = bins[binOf(records[i], axis, scale)];
+        ++b.Count;
+        b.Add(records[i].Lo, records[i].Hi);
+    }
+    float rightCost[Bins];
+    TBin right;
+    for (int b = Bins - 1; b > 0; --b) {
+        right.Count += bins[b].Count;
+        right.Add(bins[b].Lo, bins[b].Hi);
+        rightCost[b] = right.HalfArea() * float(right.Count);
+    }
+    float bestCost = INFINITY;
+    int bestBin = -1;
+    TBin left;
+    for (int b = 0; b + 1 < Bins; ++b) {
+        left.Count += bins[b].Count;
+        left.Add(bins[b].Lo, bins[b].Hi);
+        if (left.Count < least || n - left.Count < least || left.Count == 0 || left.Count == n) continue;
+        const float cost = left.HalfArea() * float(left.Count) + rightCost[b + 1];
+        if (cost < bestCost) {
+            bestCost = cost;
+            bestBin = b;
+        }
+    }
+    if (bestBin < 0) return SplitAtMedian(records, begin, end);
+    const auto middle = std::partition(records.begin() + begin, records.begin() + end,
+                                       [&](const TBuildRecord& r) { return binOf(r, axis, scale) <= bestBin; });
+    return uint32_t(middle - records.begin());
+}
+
 TSearchTreeNode Union(const TSearchTreeNode& a, const TSearchTreeNode& b, int32_t second)
 {
     TSearchTreeNode n{};
@@ -81,7 +159,8 @@ void BuildRange(std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end
         nodes[self] = leaf;
         return;
     }
-    const uint32_t mid = SplitAtMedian(records, begin, end);
+    const uint32_t mid =
+        end - begin <= AreaSplitLimit ? SplitByArea(records, begin, end) : SplitAtMedian(records, begin, end);
     BuildRange(records, begin, mid, nodes, offset);
     const std::size_t second = nodes.size();
     BuildRange(records, mid, end, nodes, offset);
