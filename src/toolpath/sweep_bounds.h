@@ -127,6 +127,14 @@ struct TSweepBounds {
     // beat, slack included).
     double Box(const float* box, const float* Axis, float Low, float High, double cutoff) const
     {
+        // The ball never leaves the slab around a coordinate the motion keeps
+        // (a radial probe keeps y), and most boxes beside a ring fail here,
+        // so this comes first.
+        for (int i = Moving; i < 3; ++i) {
+            const int k = Axes[i];
+            const double s = k == 0 ? Start.x : (k == 1 ? Start.y : Start.z);
+            if (s < box[k] - Reach || s > box[k + 3] + Reach) return INFINITY;
+        }
         // No point of the box lies nearer along the motion than its leading
         // corner, and the ball reaches nothing before its own leading point
         // gets there.
@@ -140,11 +148,6 @@ struct TSweepBounds {
             const int k = Axes[i];
             enter = std::max(enter, (double(box[EnterFace[k]]) + EnterOffset[k]) * InvDir[k]);
             leave = std::min(leave, (double(box[LeaveFace[k]]) + LeaveOffset[k]) * InvDir[k]);
-        }
-        for (int i = Moving; i < 3; ++i) {
-            const int k = Axes[i];
-            const double s = k == 0 ? Start.x : (k == 1 ? Start.y : Start.z);
-            if (s < box[k] - Reach || s > box[k + 3] + Reach) return INFINITY;
         }
         if (enter > leave + Slack) return INFINITY;
         if (enter > cutoff) return enter;
