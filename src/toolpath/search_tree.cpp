@@ -86,23 +86,24 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit) con
         for (std::size_t j = 0; j < count; ++j) {
             if ((low[j] - lift) * bounds.UnitToTravel > cutoff) continue;
             const TSearchTreeTriangle& t = Triangles[first + j];
-            const TVec3d& normal = t.Normal;
+            const TVec3d a = ToVec3d(t.P[0]);
+            if (bounds.Triangle(a - q.Start, ToVec3d(t.P[1]) - q.Start, ToVec3d(t.P[2]) - q.Start) > cutoff) continue;
+            const TVec3d normal = TriangleNormal(t.P[0], t.P[1], t.P[2]);
             const double nd = Dot(normal, q.Dir);
             if (!(nd <= 0.0)) continue;
-            const TVec3d a = ToVec3d(t.P[0]);
             const double s0 = Dot(q.Start - a, normal);
             if (!(s0 > 0.0)) continue;
             // The ball touches nothing of a triangle before it touches its
             // plane (a parallel plane out of reach gives +inf, one within
             // reach 0 or a NaN, which skips nothing).
             if ((s0 - bounds.Reach) / -nd > cutoff) continue;
-            if (bounds.Triangle(a - q.Start, ToVec3d(t.P[1]) - q.Start, ToVec3d(t.P[2]) - q.Start) > cutoff) continue;
             test(first + j, normal);
         }
     };
 
     if (hintTree == this && hint < Triangles.size()) {
-        test(hint, Triangles[hint].Normal);
+        const TSearchTreeTriangle& t = Triangles[hint];
+        test(hint, TriangleNormal(t.P[0], t.P[1], t.P[2]));
     }
     hintTree = this;
 

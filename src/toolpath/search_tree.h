@@ -35,14 +35,12 @@ struct TSearchTreeNode {
     int32_t Count;
 };
 
-// A triangle as the tree keeps it: the corners, the place in the model's
-// order and its unit normal (TriangleNormal's). Keeping the normal lets a
-// sweep drop the triangles facing away by two products before any bound
-// that needs a root, and fills the record to one cache line.
+// A triangle as the tree keeps it: the corners and the place in the model's
+// order. Its normal is computed when a sweep needs it, which is rare enough
+// to cost less than the memory to keep it.
 struct TSearchTreeTriangle {
     TVector3f P[3];
     int32_t Index;
-    TVec3d Normal;
 };
 
 // A bounding-volume hierarchy with small leaves. It holds copies of the

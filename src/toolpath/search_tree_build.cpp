@@ -276,7 +276,7 @@ void TSearchTree::Build(const TFreeForm& Model)
     Triangles.reserve(records.size());
     for (const TBuildRecord& r : records) {
         const TVector3f* p = &corners[std::size_t(r.Source) * 3];
-        Triangles.push_back({{p[0], p[1], p[2]}, int32_t(r.Source), TriangleNormal(p[0], p[1], p[2])});
+        Triangles.push_back({{p[0], p[1], p[2]}, int32_t(r.Source)});
     }
     Extent = 0.0;
     for (const float v : Nodes[0].Box) Extent = std::max(Extent, std::abs(double(v)));
