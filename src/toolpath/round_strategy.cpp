@@ -40,24 +40,8 @@ int64_t RoundStrategy(TMoveList& List, const TStrategyInputs& Inputs, const TPro
     while (true) {
         const bool reverse = Callbacks.ReverseRotation && Callbacks.ReverseRotation();
         prober.Clear();
-        if (!reverse) {
-            double a = 0.0;
-            do {
-                prober.Add(a, y, a);
-                a = a + angular;
-            } while (a <= FullTurn);
-        } else {
-            double a = FullTurn;
-            do {
-                prober.Add(a, y, RotaryValue(a, angular, true));
-                a = a - angular;
-            } while (a >= 0.0);
-        }
-        probes += prober.ProbeAll();
-        for (std::size_t i = 0; i < prober.Samples.size(); ++i)
-            if (prober.Results[i].Hit)
-                List.AddMove(mtFinishing, y, 0.0, prober.Results[i].Depth, prober.Samples[i].Rotary,
-                             Inputs.FBilletLength);
+        prober.AddRevolution(angular, reverse, y, 0.0);
+        probes += prober.ProbeAndAppendHits(List, Inputs.FBilletLength);
 
         y = static_cast<float>(y + linear);
         if (Callbacks.ShowPaths) Callbacks.ShowPaths();

@@ -18,26 +18,8 @@ int64_t SpiralStrategy(TMoveList& List, const TStrategyInputs& Inputs, const TPr
     while (true) {
         const bool reverse = Callbacks.ReverseRotation && Callbacks.ReverseRotation();
         prober.Clear();
-        if (!reverse) {
-            double a = 0.0;
-            do {
-                y = static_cast<float>(y + dy);
-                prober.Add(a, y, a);
-                a = a + angular;
-            } while (a <= FullTurn);
-        } else {
-            double a = FullTurn;
-            do {
-                y = static_cast<float>(y + dy);
-                prober.Add(a, y, RotaryValue(a, angular, true));
-                a = a - angular;
-            } while (a >= 0.0);
-        }
-        probes += prober.ProbeAll();
-        for (std::size_t i = 0; i < prober.Samples.size(); ++i)
-            if (prober.Results[i].Hit)
-                List.AddMove(mtFinishing, prober.Samples[i].Start.y, 0.0, prober.Results[i].Depth,
-                             prober.Samples[i].Rotary, Inputs.FBilletLength);
+        prober.AddRevolution(angular, reverse, y, dy);
+        probes += prober.ProbeAndAppendHits(List, Inputs.FBilletLength);
 
         if (Callbacks.ShowPaths) Callbacks.ShowPaths();
         if (!(y <= halfLength)) break;

@@ -41,6 +41,37 @@ void TRingProber::Add(double Angle, float Y, double Rotary)
     Samples.push_back(s);
 }
 
+void TRingProber::AddRevolution(double AngularIncrement, bool Reverse, float& Y, double Dy)
+{
+    const auto advance = [&] {
+        if (Dy != 0.0) Y = static_cast<float>(Y + Dy);
+    };
+    if (!Reverse) {
+        double a = 0.0;
+        do {
+            advance();
+            Add(a, Y, a);
+            a = a + AngularIncrement;
+        } while (a <= FullTurn);
+    } else {
+        double a = FullTurn;
+        do {
+            advance();
+            Add(a, Y, RotaryValue(a, AngularIncrement, true));
+            a = a - AngularIncrement;
+        } while (a >= 0.0);
+    }
+}
+
+int64_t TRingProber::ProbeAndAppendHits(TMoveList& List, double FBilletLength)
+{
+    const int64_t probes = ProbeAll();
+    for (std::size_t i = 0; i < Samples.size(); ++i)
+        if (Results[i].Hit)
+            List.AddMove(mtFinishing, Samples[i].Start.y, 0.0, Results[i].Depth, Samples[i].Rotary, FBilletLength);
+    return probes;
+}
+
 int64_t TRingProber::ProbeAll()
 {
     if (Probe) Pool->ProbeAll(Probe, Samples, Results);

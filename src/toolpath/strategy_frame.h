@@ -34,8 +34,14 @@ public:
     void Clear() { Samples.clear(); }
     // Adds the sample at angle a (radians) and axial position y with its rotary value.
     void Add(double Angle, float Y, double Rotary);
+    // Adds the samples of one revolution: angles 0 up to the full turn, or
+    // under Reverse Rotation from the full turn down to 0, each with its
+    // rotary value. Y advances by Dy before every sample (a ring passes 0).
+    void AddRevolution(double AngularIncrement, bool Reverse, float& Y, double Dy);
     // Probes every sample added since Clear; returns how many.
     int64_t ProbeAll();
+    // Probes them and appends a finishing move for every hit, in order.
+    int64_t ProbeAndAppendHits(TMoveList& List, double FBilletLength);
 
     std::vector<TProbeSample> Samples;
     std::vector<TProbeResult> Results;
