@@ -9,7 +9,9 @@ namespace {
 constexpr int32_t GrowthStep = 500;
 constexpr double RetractHeight = -2.0;
 constexpr double CollinearCosine = -0.9999;
-constexpr double HalfTurn = 3.141592653589793;
+// A merged move turns the billet by less than this: clearly short of half a
+// turn, so that no two written angles of one move are 180 degrees apart.
+constexpr double MaxMergedTurn = 179.0 * 0.017453292519943295;
 
 struct TPoint4f {
     float v[4];
@@ -129,7 +131,7 @@ void TMoveList::ReduceCollinearMoves(double FRadius)
                CosineAt(p[static_cast<std::size_t>(s)], p[static_cast<std::size_t>(c)],
                         p[static_cast<std::size_t>(c) + 1]) <= CollinearCosine &&
                std::fabs(LinearArray[static_cast<std::size_t>(c) + 1].RotaryAxis -
-                         LinearArray[static_cast<std::size_t>(s)].RotaryAxis) < HalfTurn)
+                         LinearArray[static_cast<std::size_t>(s)].RotaryAxis) < MaxMergedTurn)
             ++c;
         CopyToNewList(c);
         s = c + 1;

@@ -154,15 +154,25 @@ TEST(MoveList, ReduceCollinearMoves)
 
 TEST(MoveList, ReducedMovesTurnLessThanHalfATurn)
 {
-    // A round ring at 7 degrees: straight in all four axes all the way, but a
-    // control taking the short way round would skip most of one long move.
-    std::vector<TLinears> ring;
-    for (int k = 0; k <= 51; ++k) ring.push_back(Move(7, 3, k * 7 * Deg));
-    TMoveList list = ListOf(ring);
-    list.ReduceCollinearMoves(30.0);
-    std::vector<double> kept;
-    for (int i = 0; i < list.LinearCount; ++i) kept.push_back(std::round(list.LinearArray[i].RotaryAxis / Deg));
-    EXPECT_EQ(kept, (std::vector<double>{0, 175, 182, 357}));
+    // Round rings: straight in all four axes all the way, but a control
+    // taking the short way round would skip most of one long move, and one of
+    // exactly 180 degrees has no short way.
+    struct {
+        int stepDegrees;
+        std::vector<double> kept;
+    } const cases[] = {
+        {7, {0, 175, 182, 357}},
+        {1, {0, 178, 179, 357, 358, 360}},
+    };
+    for (const auto& c : cases) {
+        std::vector<TLinears> ring;
+        for (int k = 0; k * c.stepDegrees <= 360; ++k) ring.push_back(Move(7, 3, k * c.stepDegrees * Deg));
+        TMoveList list = ListOf(ring);
+        list.ReduceCollinearMoves(30.0);
+        std::vector<double> kept;
+        for (int i = 0; i < list.LinearCount; ++i) kept.push_back(std::round(list.LinearArray[i].RotaryAxis / Deg));
+        EXPECT_EQ(kept, c.kept) << c.stepDegrees << " degree steps";
+    }
 }
 
 TEST(MoveList, ReductionKeepsAnglesAndKindsOfKeptMoves)
