@@ -19,31 +19,43 @@ struct TBuildRecord {
     uint32_t Source;
 };
 
-int LongestCentreAxis(const std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end)
+// The extent of the box centres of records[begin, end) (stored doubled,
+// Lo + Hi) and the axis along which it is longest.
+struct TCentreSpan {
+    float Lo[3] = {INFINITY, INFINITY, INFINITY};
+    float Hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    int Axis = 0;
+};
+
+TCentreSpan CentreSpan(const std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end)
 {
-    float clo[3] = {INFINITY, INFINITY, INFINITY}, chi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    TCentreSpan span;
     for (uint32_t i = begin; i < end; ++i)
         for (int k = 0; k < 3; ++k) {
             const float c = records[i].Lo[k] + records[i].Hi[k];
-            clo[k] = std::min(clo[k], c);
-            chi[k] = std::max(chi[k], c);
+            span.Lo[k] = std::min(span.Lo[k], c);
+            span.Hi[k] = std::max(span.Hi[k], c);
         }
-    int axis = 0;
     for (int k = 1; k < 3; ++k)
-        if (chi[k] - clo[k] > chi[axis] - clo[axis]) axis = k;
-    return axis;
+        if (span.Hi[k] - span.Lo[k] > span.Hi[span.Axis] - span.Lo[span.Axis]) span.Axis = k;
+    return span;
 }
 
-// Splits records[begin, end) at its median along the longest axis of the box centres.
-uint32_t SplitAtMedian(std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end)
+// Splits records[begin, end) at its median along Axis of the box centres.
+uint32_t SplitAtMedian(std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end, int axis)
 {
-    const int axis = LongestCentreAxis(records, begin, end);
     const uint32_t mid = begin + (end - begin) / 2;
     std::nth_element(records.begin() + begin, records.begin() + mid, records.begin() + end,
                      [axis](const TBuildRecord& a, const TBuildRecord& b) {
                          return a.Lo[axis] + a.Hi[axis] < b.Lo[axis] + b.Hi[axis];
                      });
     return mid;
+}
+
+// Splits records[begin, end) at its median along the longest axis of the box centres.
+uint32_t SplitAtMedian(std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end)
+{
+    return SplitAtMedian(records, begin, end, CentreSpan(records, begin, end).Axis);
 }
 
 // Below this many triangles a split looks for the least box area instead of
@@ -59,13 +71,10 @@ constexpr uint32_t AreaSplitLimit = 256;
 uint32_t SplitByArea(std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end)
 {
     constexpr int Bins = 12;
-    float clo[3] = {INFINITY, INFINITY, INFINITY}, chi[3] = {-INFINITY, -INFINITY, -INFINITY};
-    for (uint32_t i = begin; i < end; ++i)
-        for (int k = 0; k < 3; ++k) {
-            const float c = records[i].Lo[k] + records[i].Hi[k];
-            clo[k] = std::min(clo[k], c);
-            chi[k] = std::max(chi[k], c);
-        }
+    const TCentreSpan span = CentreSpan(records, begin, end);
+    const float* clo = span.Lo;
+    const float* chi = span.Hi;
+    const int axis = span.Axis;
     struct TBin {
         float Lo[3] = {INFINITY, INFINITY, INFINITY};
         float Hi[3] = {-INFINITY, -INFINITY, -INFINITY};
@@ -87,10 +96,7 @@ uint32_t SplitByArea(std::vector<TBuildRecord>& records, uint32_t begin, uint32_
         return std::min(int((r.Lo[k] + r.Hi[k] - clo[k]) * scale), Bins - 1);
     };
     const uint32_t n = end - begin, least = n / 8;
-    int axis = 0;
-    for (int k = 1; k < 3; ++k)
-        if (chi[k] - clo[k] > chi[axis] - clo[axis]) axis = k;
-    if (!(chi[axis] > clo[axis])) return SplitAtMedian(records, begin, end);
+    if (!(chi[axis] > clo[axis])) return SplitAtMedian(records, begin, end, axis);
     const float scale = Bins / (chi[axis] - clo[axis]);
     TBin bins[Bins];
     for (uint32_t i = begin; i < end; ++i) {
@@ -118,7 +124,7 @@ uint32_t SplitByArea(std::vector<TBuildRecord>& records, uint32_t begin, uint32_
             bestBin = b;
         }
     }
-    if (bestBin < 0) return SplitAtMedian(records, begin, end);
+    if (bestBin < 0) return SplitAtMedian(records, begin, end, axis);
     const auto middle = std::partition(records.begin() + begin, records.begin() + end,
                                        [&](const TBuildRecord& r) { return binOf(r, axis, scale) <= bestBin; });
     return uint32_t(middle - records.begin());
