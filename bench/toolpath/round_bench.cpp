@@ -47,7 +47,8 @@ void RoundOnRidgedBody(benchmark::State& state)
     for (auto _ : state) {
         TSearchTree tree;
         tree.Build(model);
-        const TSurfaceProbe probe(tree, model, in.FToolRadius, in.FRadius, in.FMaxDepth);
+        TSurfaceProbe probe(tree, model, in.FToolRadius, in.FRadius, in.FMaxDepth);
+        probe.SortAboutAxis(in.CentreX, in.CentreZ);
         TMoveList list;
         probes = RunStrategy(0, list, in,
                              [&](const TVector3f& s, const TVector3f& a, double& d) { return probe.ProbeSurface(s, a, d); },
@@ -79,7 +80,7 @@ void TreeBuild(benchmark::State& state)
 BENCHMARK(RoundOnRidgedBody)
     ->Args({316, 157, 0})
     ->Args({1000, 499, 0})
-    ->Args({1000, 499, 1})
+    ->Args({1000, 499, 1})->Args({316, 157, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

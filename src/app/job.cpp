@@ -120,7 +120,8 @@ int64_t TJob::DoToolPathClick(int32_t Tag)
         return 0;
     }
     const TStrategyInputs in = StrategyInputs();
-    const TSurfaceProbe probe(SearchTree, Model.Model3D, in.FToolRadius, in.FRadius, in.FMaxDepth);
+    TSurfaceProbe probe(SearchTree, Model.Model3D, in.FToolRadius, in.FRadius, in.FMaxDepth);
+    probe.SortAboutAxis(in.CentreX, in.CentreZ);
     const TProbeFunction probeFunction = [&probe](const TVector3f& Start, const TVector3f& AxisPoint,
                                                   double& Depth) {
         return probe.ProbeSurface(Start, AxisPoint, Depth);

@@ -3,10 +3,6 @@
 
 #include <cmath>
 
-namespace {
-constexpr double SweepTolerance = 0.05;
-}
-
 TModelFrame ModelFrameOf(const TFreeForm& Model)
 {
     TModelFrame f;
@@ -41,12 +37,24 @@ TVector3f ModelPointToScene(const TModelFrame& Frame, const TVec3d& p)
     return {static_cast<float>(w.x), static_cast<float>(w.y), static_cast<float>(w.z)};
 }
 
+TVec3d ScenePointToModel(const TModelFrame& Frame, const TVec3d& Point)
+{
+    return SceneDirectionToModel(Frame, Point - Frame.Position);
+}
+
+TVec3d SceneDirectionToModel(const TModelFrame& Frame, const TVec3d& d)
+{
+    return TVec3d{Dot(d, Frame.L), Dot(d, Frame.U), Dot(d, Frame.D)} * (1.0 / Frame.Scale);
+}
+
 bool SphereSweepIntersect(const TSearchTree& Tree, const TModelFrame& Frame, const TVector3f& RayStart,
-                          const TVector3f& RayVector, float Velocity, float Radius, TVector3f& IntersectPoint)
+                          const TVector3f& RayVector, float Velocity, float Radius, TVector3f& IntersectPoint,
+                          const TSweepFan* Fan)
 {
     if (!Frame.Valid) return false;
     TSweepHit hit;
-    if (!Tree.SphereSweepIntersect(ModelFrameQuery(Frame, RayStart, RayVector, Velocity, Radius), hit)) return false;
+    if (!Tree.SphereSweepIntersect(ModelFrameQuery(Frame, RayStart, RayVector, Velocity, Radius), hit, Fan))
+        return false;
     IntersectPoint = ModelPointToScene(Frame, hit.Point);
     return true;
 }

@@ -5,6 +5,9 @@
 #include "toolpath/search_tree.h"
 #include "toolpath/sphere_sweep.h"
 
+// Added to a sweep's length, so a contact right at its end still counts.
+constexpr double SweepTolerance = 0.05;
+
 // The model's transform: a model vertex v stands in the scene at
 // Scale * (v.x L + v.y U + v.z D) + Position, with L = U x D.
 struct TModelFrame {
@@ -24,8 +27,14 @@ TSweepQuery ModelFrameQuery(const TModelFrame& Frame, const TVector3f& RayStart,
 
 TVector3f ModelPointToScene(const TModelFrame& Frame, const TVec3d& Point);
 
+// A scene point and a scene direction in the model's own frame (a direction
+// is scaled with the model's units, as the sweep's travel is).
+TVec3d ScenePointToModel(const TModelFrame& Frame, const TVec3d& Point);
+TVec3d SceneDirectionToModel(const TModelFrame& Frame, const TVec3d& Direction);
+
 // First contact of the ball with the placed model; IntersectPoint is the
 // touched point in scene coordinates. Rotating or moving the model needs no
 // new tree, since the query follows the transform.
 bool SphereSweepIntersect(const TSearchTree& Tree, const TModelFrame& Frame, const TVector3f& RayStart,
-                          const TVector3f& RayVector, float Velocity, float Radius, TVector3f& IntersectPoint);
+                          const TVector3f& RayVector, float Velocity, float Radius, TVector3f& IntersectPoint,
+                          const TSweepFan* Fan = nullptr);

@@ -35,7 +35,23 @@ bool TSurfaceProbe::ProbeSurface(const TVector3f& Start, const TVector3f& AxisPo
     Depth = 0.0;
     const TVector3f d = ProbeDirection(Start, AxisPoint);
     TVector3f contact;
-    if (!SphereSweepIntersect(Tree, Frame, Start, d, SweepLength, BallRadius, contact)) return false;
+    if (!SphereSweepIntersect(Tree, Frame, Start, d, SweepLength, BallRadius, contact, &Fan)) return false;
     Depth = LimitDepth(BackCastDepth(Start, d, BallRadius, contact), FRadius, FMaxDepth);
     return true;
+}
+
+void TSurfaceProbe::SortAboutAxis(double CentreX, double CentreZ)
+{
+    Fan.Clear();
+    if (!Frame.Valid || Tree.Empty()) return;
+    const TVec3d origin = ScenePointToModel(Frame, TVec3d{CentreX, 0.0, CentreZ});
+    const TVec3d axis = SceneDirectionToModel(Frame, TVec3d{0.0, 1.0, 0.0});
+    const TVec3d across = SceneDirectionToModel(Frame, TVec3d{0.0, 0.0, 1.0});
+    // The sweeps as the tree sees them (see ModelFrameQuery). Their direction
+    // is a unit vector only to single precision, so the ball's reach grows a
+    // little with the travel; this allows for far more than that.
+    const double inv = 1.0 / Frame.Scale;
+    const double radius = double(BallRadius) * inv, travel = (double(SweepLength) + SweepTolerance) * inv;
+    const double reach = std::sqrt(radius * radius + 1e-5 * (travel + inv) * (travel + inv));
+    Fan.Build(Tree, origin, axis, across, reach, travel);
 }

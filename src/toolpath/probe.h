@@ -4,6 +4,7 @@
 #include "model/mesh.h"
 #include "toolpath/model_sweep.h"
 #include "toolpath/search_tree.h"
+#include "toolpath/sweep_fan.h"
 
 // The farthest the ball's centre travels from Start.
 constexpr float SweepLength = 120.0f;
@@ -34,10 +35,16 @@ public:
     // Returns Hit; Depth is 0 on a miss, else the limited depth of the tip.
     bool ProbeSurface(const TVector3f& Start, const TVector3f& AxisPoint, double& Depth) const;
 
+    // The run's probes are radial about the axis through (CentreX, *, CentreZ)
+    // parallel to y: sorts the tree about that axis first, which makes them
+    // faster. The results stay the same, also for probes that are not radial.
+    void SortAboutAxis(double CentreX, double CentreZ);
+
 private:
     const TSearchTree& Tree;
     TModelFrame Frame;
     float BallRadius;
     double FRadius;
     double FMaxDepth;
+    TSweepFan Fan;
 };

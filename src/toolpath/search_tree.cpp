@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "toolpath/sweep_bounds.h"
+#include "toolpath/sweep_fan.h"
 
 void TSearchTree::Clear()
 {
@@ -16,7 +17,7 @@ void TSearchTree::Clear()
     Extent = 0.0;
 }
 
-bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit) const
+bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, const TSweepFan* Fan) const
 {
     if (Nodes.empty()) return false;
     if (!(q.Radius >= 0.0) || !(q.MaxTravel >= 0.0)) return false;
@@ -76,15 +77,20 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit) con
         double low[SearchTreeLeafSize];
         double least = INFINITY;
         const std::size_t first = static_cast<std::size_t>(n.First), count = static_cast<std::size_t>(n.Count);
+        const double gx = G.x, gy = G.y, gz = G.z;
         for (std::size_t j = 0; j < count; ++j) {
             const TSearchTreeTriangle& t = Triangles[first + j];
-            low[j] = std::min({Dot(ToVec3d(t.P[0]) - q.Start, G), Dot(ToVec3d(t.P[1]) - q.Start, G),
-                               Dot(ToVec3d(t.P[2]) - q.Start, G)});
+            const double v0 = t.P[0].x * gx + t.P[0].y * gy + t.P[0].z * gz;
+            const double v1 = t.P[1].x * gx + t.P[1].y * gy + t.P[1].z * gz;
+            const double v2 = t.P[2].x * gx + t.P[2].y * gy + t.P[2].z * gz;
+            low[j] = std::min(v0, std::min(v1, v2));
             least = std::min(least, low[j]);
         }
-        if ((least - lift) * bounds.UnitToTravel > cutoff) return;
+        // Measured from Start, less the lift, in travel.
+        const double shift = Dot(q.Start, G) + lift;
+        if ((least - shift) * bounds.UnitToTravel > cutoff) return;
         for (std::size_t j = 0; j < count; ++j) {
-            if ((low[j] - lift) * bounds.UnitToTravel > cutoff) continue;
+            if ((low[j] - shift) * bounds.UnitToTravel > cutoff) continue;
             const TSearchTreeTriangle& t = Triangles[first + j];
             const TVec3d a = ToVec3d(t.P[0]);
             if (bounds.Triangle(a - q.Start, ToVec3d(t.P[1]) - q.Start, ToVec3d(t.P[2]) - q.Start) > cutoff) continue;
@@ -107,39 +113,79 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit) con
     }
     hintTree = this;
 
-    // Depth first, nearer child first. The stack holds at most one entry per
-    // level below the root, plus the root.
+    const auto finish = [&] {
+        if (bestIndex == std::numeric_limits<int32_t>::max()) return false;
+        Hit.Travel = best;
+        Hit.Point = bestPoint;
+        Hit.Triangle = bestIndex;
+        return true;
+    };
+
+    // Depth first from a node whose bound is known, nearer child first. The
+    // stack holds at most one entry per level below the start, plus the start.
     struct TEntry {
         double Bound;
         int32_t Node;
     };
-    TEntry stack[128];
-    int top = 0;
-    const double rootBound = bounds.Box(Nodes[0].Box, Nodes[0].Axis, Nodes[0].Low, Nodes[0].High, cutoff);
-    if (!(rootBound <= cutoff)) return false;
-    stack[top++] = {rootBound, 0};
-
-    while (top > 0) {
-        const TEntry e = stack[--top];
-        if (e.Bound > cutoff) continue;
-        const TSearchTreeNode& n = Nodes[static_cast<std::size_t>(e.Node)];
-        if (n.Count > 0) {
-            openLeaf(n);
-            continue;
+    const auto descend = [&](const TEntry& start) {
+        TEntry stack[128];
+        int top = 0;
+        stack[top++] = start;
+        while (top > 0) {
+            const TEntry e = stack[--top];
+            if (e.Bound > cutoff) continue;
+            const TSearchTreeNode& n = Nodes[static_cast<std::size_t>(e.Node)];
+            if (n.Count > 0) {
+                openLeaf(n);
+                continue;
+            }
+            const TSearchTreeNode& c1 = Nodes[static_cast<std::size_t>(e.Node) + 1];
+            const TSearchTreeNode& c2 = Nodes[static_cast<std::size_t>(n.First)];
+            const TEntry first{bounds.Box(c1.Box, c1.Axis, c1.Low, c1.High, cutoff), e.Node + 1};
+            const TEntry second{bounds.Box(c2.Box, c2.Axis, c2.Low, c2.High, cutoff), n.First};
+            const bool firstNearer = first.Bound <= second.Bound;
+            const TEntry& nearer = firstNearer ? first : second;
+            const TEntry& farther = firstNearer ? second : first;
+            if (farther.Bound <= cutoff) stack[top++] = farther;
+            if (nearer.Bound <= cutoff) stack[top++] = nearer;
         }
-        const TSearchTreeNode& c1 = Nodes[static_cast<std::size_t>(e.Node) + 1];
-        const TSearchTreeNode& c2 = Nodes[static_cast<std::size_t>(n.First)];
-        const TEntry first{bounds.Box(c1.Box, c1.Axis, c1.Low, c1.High, cutoff), e.Node + 1};
-        const TEntry second{bounds.Box(c2.Box, c2.Axis, c2.Low, c2.High, cutoff), n.First};
-        const bool firstNearer = first.Bound <= second.Bound;
-        const TEntry& nearer = firstNearer ? first : second;
-        const TEntry& farther = firstNearer ? second : first;
-        if (farther.Bound <= cutoff) stack[top++] = farther;
-        if (nearer.Bound <= cutoff) stack[top++] = nearer;
+    };
+
+    TSweepFan::TSweep fan;
+    if (!Fan || !Fan->Covers(bounds, q.MaxTravel, fan)) {
+        const double rootBound = bounds.Box(Nodes[0].Box, Nodes[0].Axis, Nodes[0].Low, Nodes[0].High, cutoff);
+        if (rootBound <= cutoff) descend({rootBound, 0});
+        return finish();
     }
-    if (bestIndex == std::numeric_limits<int32_t>::max()) return false;
-    Hit.Travel = best;
-    Hit.Point = bestPoint;
-    Hit.Triangle = bestIndex;
-    return true;
+
+    // The subtrees the fan lists near the sweep's line, in each slice along
+    // the axis the outermost first: once the outermost reach of the rest of
+    // a list lies beyond the travel to beat, none of them can matter. Those
+    // that pass their bounds are searched nearest first.
+    thread_local std::vector<TEntry> found;
+    found.clear();
+    const double toTravel = bounds.UnitToTravel;
+    const auto consider = [&](const TSweepFan::TPart& p) {
+        if (std::abs(p.W - fan.W) > p.Width + bounds.Reach) return;
+        if (std::abs(p.U * fan.Ev - p.V * fan.Eu) > p.Width + bounds.Reach) return;
+        const TSearchTreeNode& n = Nodes[static_cast<std::size_t>(p.Node)];
+        const double b = bounds.Box(n.Box, n.Axis, n.Low, n.High, cutoff);
+        if (b <= cutoff) found.push_back({b, p.Node});
+    };
+    for (int32_t slice = fan.FirstSlice; slice <= fan.LastSlice; ++slice) {
+        const TSweepFan::TCell& cell = Fan->Cell(slice, fan.Bucket);
+        for (uint32_t i = cell.NearBegin; i < cell.NearEnd; ++i) {
+            const TSweepFan::TPart& p = Fan->Part(i);
+            if ((fan.Base - fan.Across * p.Outward - bounds.Reach) * toTravel > cutoff) break;
+            consider(p);
+        }
+        if ((fan.Base - fan.Across * cell.FarOutward - bounds.Reach) * toTravel <= cutoff)
+            for (uint32_t i = cell.FarBegin; i < cell.FarEnd; ++i) consider(Fan->Part(i));
+    }
+    std::sort(found.begin(), found.end(), [](const TEntry& a, const TEntry& b) { return a.Bound < b.Bound; });
+    for (const TEntry& e : found) {
+        if (e.Bound > cutoff) break;
+        descend(e);
+    }
+    return finish();
 }

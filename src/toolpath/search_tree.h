@@ -8,6 +8,8 @@
 #include "model/mesh.h"
 #include "toolpath/sphere_sweep.h"
 
+class TSweepFan;
+
 // The first contact of a sweep: the smallest travel wins; equal travels go to
 // the triangle that comes first in the model's triangle order, so the answer
 // never depends on how the index is laid out.
@@ -55,10 +57,14 @@ public:
 
     // Sweep in the model's own frame. Every triangle the ball could touch
     // within Query.MaxTravel is tested; subtrees and triangles are skipped
-    // only when a lower bound of their travel is already beaten.
-    bool SphereSweepIntersect(const TSweepQuery& Query, TSweepHit& Hit) const;
+    // only when a lower bound of their travel is already beaten. With a fan
+    // of this tree that covers the sweep, only the leaves it lists for the
+    // sweep are looked at; the answer is the same.
+    bool SphereSweepIntersect(const TSweepQuery& Query, TSweepHit& Hit, const TSweepFan* Fan = nullptr) const;
 
 private:
+    friend class TSweepFan;
+
     std::vector<TSearchTreeNode> Nodes;
     std::vector<TSearchTreeTriangle> Triangles;
     double Extent = 0.0;  // the largest coordinate magnitude of any corner

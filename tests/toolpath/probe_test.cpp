@@ -10,6 +10,7 @@
 #include "toolpath/probe.h"
 #include "toolpath/search_tree.h"
 #include "toolpath/sphere_sweep.h"
+#include "toolpath/sweep_fan.h"
 
 namespace {
 
@@ -379,3 +380,84 @@ TEST(SearchTree, NearTiesAtTheTipOfAConeGoToTheSameTriangle)
 }
 
 }  // namespace
+
+// --- the tree sorted about the rotary axis
+
+TEST(SweepFan, RadialSweepsFindWhatEveryTriangleGives)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    struct {
+        const char* name;
+        std::vector<TTri> tris;
+        TVec3d origin, axis, across;
+        double low, high;  // where the lines cross the axis
+    } cases[] = {
+        {"lumpy ball about y", LumpyBall(rng, 25.0f, 40, 60), {1.5, 0, -2}, {0, 1, 0}, {0, 0, 1}, -30, 30},
+        {"soup about a tilted axis", RandomSoup(rng, 4000, 24.0f, 1.5f), {0, 3, 0}, {0.3, 1, -0.2}, {1, 0, 0},
+         -30, 30},
+        // The tip lies on the axis: its pieces are seen from every angle.
+        {"cone with its tip on the axis", PointedCone(400, 50.0f, 40.0f, 12.0f), {0, 0, 0}, {0, 1, 0}, {0, 0, 1},
+         38, 52},
+    };
+    for (auto& c : cases) {
+        const TFreeForm model = ModelOf(c.tris);
+        TSearchTree tree;
+        tree.Build(model);
+        const TVec3d axis = Normalize(c.axis);
+        const TVec3d e2 = Normalize(c.across - axis * Dot(c.across, axis)), e1 = Cross(e2, axis);
+        const double ball = 2.5, travel = 120.05;
+        TSweepFan fan;
+        ASSERT_TRUE(fan.Build(tree, c.origin, axis, c.across, ball * 1.001, travel)) << c.name;
+        int covered = 0, hits = 0;
+        for (int i = 0; i < 3000; ++i) {
+            TSweepQuery q;
+            q.Radius = ball;
+            q.MaxTravel = travel;
+            const double w = c.low + (c.high - c.low) * (unit(rng) + 1) / 2, a = M_PI * unit(rng);
+            const double r = 20 + 15 * (unit(rng) + 1);
+            const TVec3d out = e1 * std::sin(a) + e2 * std::cos(a);
+            q.Start = c.origin + axis * w + out * r;
+            q.Dir = out * -1.0;
+            if (i % 10 == 0) q.Dir = Normalize(q.Dir + axis * 0.05);  // leaves its plane: not covered
+            if (i % 10 == 1) q.Start = q.Start + e1 * 0.5;           // misses the axis: not covered
+            TSweepHit hit, brute;
+            const bool found = tree.SphereSweepIntersect(q, hit, &fan);
+            ASSERT_EQ(found, BruteForceSweep(model, q, brute)) << c.name << " line " << i;
+            TSweepFan::TSweep s;
+            const bool fanned = fan.Covers(TSweepBounds(q, 100.0), q.MaxTravel, s);
+            EXPECT_EQ(fanned, i % 10 > 1) << c.name << " line " << i;
+            covered += fanned;
+            if (!found) continue;
+            ++hits;
+            ASSERT_EQ(hit.Triangle, brute.Triangle) << c.name << " line " << i;
+            ASSERT_EQ(hit.Travel, brute.Travel) << c.name << " line " << i;
+        }
+        EXPECT_GT(hits, 600) << c.name;
+        EXPECT_GT(covered, 2000) << c.name;
+    }
+}
+
+TEST(SweepFan, ProbesOfATurnedModelAreUnchanged)
+{
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    TFreeForm model = ModelOf(LumpyBall(rng, 22.0f, 36, 54));
+    TSearchTree tree;
+    tree.Build(model);
+    RandomTransform(rng, model);
+    const double cx = 1.25, cz = -0.75, ball = 3.0, radius = 30.0, maxDepth = 4.0;
+    TSurfaceProbe sorted(tree, model, ball, radius, maxDepth);
+    sorted.SortAboutAxis(cx, cz);
+    for (int i = 0; i < 2000; ++i) {
+        const double a = M_PI * unit(rng);
+        const float y = float(30 * unit(rng));
+        const TVector3f start{float(cx + (radius + ball) * std::sin(a)), y, float(cz + (radius + ball) * std::cos(a))};
+        // Most lines are radial about the sorted axis; some are about another.
+        const TVector3f axis = i % 7 == 0 ? TVector3f{float(cx + 2), y, float(cz)} : TVector3f{float(cx), y, float(cz)};
+        double depth = -1, expected = -2;
+        const bool hit = sorted.ProbeSurface(start, axis, depth);
+        ASSERT_EQ(hit, BruteForceProbe(model, float(ball), radius, maxDepth, start, axis, expected)) << "line " << i;
+        ASSERT_EQ(depth, expected) << "line " << i;
+    }
+}

@@ -1,0 +1,217 @@
+// Cutting the search tree into small subtrees and listing them by angle about the rotary axis and place along it.
+#include "toolpath/sweep_fan.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "toolpath/search_tree.h"
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr double BucketWidth = 2.0 * Pi / TSweepFan::Buckets;
+constexpr int32_t MaxSlices = 1024;
+
+// The bucket of an angle in [-pi, pi]; an index outside 0 .. Buckets - 1
+// stands for the bucket it meets after wrapping round.
+int32_t BucketIndex(double Angle) { return static_cast<int32_t>(std::floor((Angle + Pi) / BucketWidth)); }
+
+int32_t Wrap(int32_t Index) { return ((Index % TSweepFan::Buckets) + TSweepFan::Buckets) % TSweepFan::Buckets; }
+
+bool Finite(const TVec3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+double HalfDiagonal(const TSearchTreeNode& n)
+{
+    const TVec3d half{0.5 * (double(n.Box[3]) - n.Box[0]), 0.5 * (double(n.Box[4]) - n.Box[1]),
+                      0.5 * (double(n.Box[5]) - n.Box[2])};
+    return std::sqrt(Dot(half, half)) * (1.0 + 1e-12);
+}
+
+// A subtree with the buckets it is listed in.
+struct TPlacedPart {
+    int32_t NearLo = 0, NearHi = 0, FarLo = 0, FarHi = -1;
+    bool Always = false;  // in every bucket, near side only
+    double FarOutward = -INFINITY;
+};
+
+// Calls f for every bucket of lo .. hi, wrapping round, each once.
+template <class F>
+void ForBuckets(int32_t lo, int32_t hi, F&& f)
+{
+    if (hi < lo) return;
+    if (hi - lo + 1 >= TSweepFan::Buckets) {
+        for (int32_t b = 0; b < TSweepFan::Buckets; ++b) f(b);
+        return;
+    }
+    for (int32_t b = lo; b <= hi; ++b) f(Wrap(b));
+}
+
+}  // namespace
+
+void TSweepFan::Clear()
+{
+    Tree = nullptr;
+    Parts.clear();
+    Order.clear();
+    Cells.clear();
+    Slices = 0;
+}
+
+bool TSweepFan::Build(const TSearchTree& Tree_, const TVec3d& Origin_, const TVec3d& Axis_, const TVec3d& Across,
+                      double Reach_, double MaxTravel_)
+{
+    Clear();
+    Origin = Origin_;
+    Reach = Reach_;
+    MaxTravel = MaxTravel_;
+    const double axisLength = std::sqrt(Dot(Axis_, Axis_));
+    if (Tree_.Empty() || !Finite(Origin) || !(axisLength > 0.0) || !std::isfinite(axisLength) || !(Reach > 0.0) ||
+        !std::isfinite(Reach) || !(MaxTravel >= 0.0) || !std::isfinite(MaxTravel))
+        return false;
+    Axis = Axis_ * (1.0 / axisLength);
+    E2 = Across - Axis * Dot(Across, Axis);
+    const double across = std::sqrt(Dot(E2, E2));
+    if (!(across > 1e-3) || !std::isfinite(across)) return false;
+    E2 = E2 * (1.0 / across);
+    E1 = Cross(E2, Axis);
+    // Far more than the rounding of the sweeps' own mapping into the tree's
+    // frame, single-precision orientation vectors included.
+    Margin = 1e-5 * (Tree_.Extent + std::sqrt(Dot(Origin, Origin)) + MaxTravel + Reach);
+
+    // The subtrees: the highest nodes no larger than half the reach, or leaves.
+    const double partSize = 0.5 * Reach;
+    std::vector<TPlacedPart> placed;
+    std::vector<int32_t> stack{0};
+    MaxH = 0.0;
+    while (!stack.empty()) {
+        const int32_t n = stack.back();
+        stack.pop_back();
+        const TSearchTreeNode& node = Tree_.Nodes[static_cast<std::size_t>(n)];
+        const double h = HalfDiagonal(node);
+        if (node.Count == 0 && !(h <= partSize)) {
+            stack.push_back(node.First);
+            stack.push_back(n + 1);
+            continue;
+        }
+        const TVec3d centre{0.5 * (double(node.Box[0]) + node.Box[3]), 0.5 * (double(node.Box[1]) + node.Box[4]),
+                            0.5 * (double(node.Box[2]) + node.Box[5])};
+        const TVec3d d = centre - Origin;
+        TPart part{0.0, Dot(d, Axis), Dot(d, E1), Dot(d, E2), h + Margin, n};
+        if (!std::isfinite(part.W) || !std::isfinite(part.U) || !std::isfinite(part.V) || !std::isfinite(h)) {
+            Clear();
+            return false;
+        }
+        const double rho = std::hypot(part.U, part.V);
+        part.Outward = rho + h;
+        // Lines through the axis at angle theta pass within h + Reach of the
+        // centre when rho |sin(phi - theta)| <= h + Reach: near phi, and near
+        // phi + pi across the axis.
+        TPlacedPart p;
+        const double s = (h + Reach + Margin) / rho;
+        const double alpha = std::asin(std::min(1.0, s)) + 1e-9;
+        if (!(s < 1.0) || alpha + BucketWidth >= 0.5 * Pi) {
+            p.Always = true;
+        } else {
+            const double phi = std::atan2(part.U, part.V);
+            const double opposite = phi > 0.0 ? phi - Pi : phi + Pi;
+            p.NearLo = BucketIndex(phi - alpha);
+            p.NearHi = BucketIndex(phi + alpha);
+            p.FarLo = BucketIndex(opposite - alpha);
+            p.FarHi = BucketIndex(opposite + alpha);
+            // Across the axis a line of the bucket makes an angle of at least
+            // pi - (alpha + bucket width) with the centre's direction.
+            p.FarOutward = h - rho * std::cos(alpha + BucketWidth) + 1e-12 * rho;
+        }
+        MaxH = std::max(MaxH, h);
+        Parts.push_back(part);
+        placed.push_back(p);
+    }
+    TiltReach = 2.0 * (MaxH + Margin) + Reach;
+
+    double wLow = INFINITY, wHigh = -INFINITY;
+    for (const TPart& p : Parts) {
+        wLow = std::min(wLow, p.W);
+        wHigh = std::max(wHigh, p.W);
+    }
+    SliceLow = wLow;
+    SliceWidth = std::max({partSize, (wHigh - wLow) / (MaxSlices - 1), 1e-9 * (std::abs(wLow) + std::abs(wHigh) + 1.0)});
+    Slices = std::min(MaxSlices, static_cast<int32_t>(std::floor((wHigh - wLow) / SliceWidth)) + 1);
+    const auto sliceOf = [&](double w) {
+        return std::clamp(static_cast<int32_t>(std::floor((w - SliceLow) / SliceWidth)), 0, Slices - 1);
+    };
+
+    // Fill the cells, the outermost subtrees first.
+    std::vector<uint32_t> byOutward(Parts.size());
+    for (uint32_t i = 0; i < byOutward.size(); ++i) byOutward[i] = i;
+    std::sort(byOutward.begin(), byOutward.end(),
+              [&](uint32_t a, uint32_t b) { return Parts[a].Outward > Parts[b].Outward; });
+    Cells.assign(std::size_t(Slices) * Buckets, TCell{0, 0, 0, 0, -INFINITY});
+    std::vector<uint32_t> nearCount(Cells.size(), 0), farCount(Cells.size(), 0);
+    for (uint32_t i = 0; i < Parts.size(); ++i) {
+        const std::size_t row = std::size_t(sliceOf(Parts[i].W)) * Buckets;
+        const TPlacedPart& p = placed[i];
+        if (p.Always) {
+            ForBuckets(0, Buckets - 1, [&](int32_t b) { ++nearCount[row + b]; });
+            continue;
+        }
+        ForBuckets(p.NearLo, p.NearHi, [&](int32_t b) { ++nearCount[row + b]; });
+        ForBuckets(p.FarLo, p.FarHi, [&](int32_t b) {
+            ++farCount[row + b];
+            Cells[row + b].FarOutward = std::max(Cells[row + b].FarOutward, p.FarOutward);
+        });
+    }
+    uint32_t next = 0;
+    for (std::size_t c = 0; c < Cells.size(); ++c) {
+        Cells[c].NearBegin = Cells[c].NearEnd = next;
+        next += nearCount[c];
+        Cells[c].FarBegin = Cells[c].FarEnd = next;
+        next += farCount[c];
+    }
+    Order.resize(next);
+    for (uint32_t i : byOutward) {
+        const std::size_t row = std::size_t(sliceOf(Parts[i].W)) * Buckets;
+        const TPlacedPart& p = placed[i];
+        if (p.Always) {
+            ForBuckets(0, Buckets - 1, [&](int32_t b) { Order[Cells[row + b].NearEnd++] = i; });
+            continue;
+        }
+        ForBuckets(p.NearLo, p.NearHi, [&](int32_t b) { Order[Cells[row + b].NearEnd++] = i; });
+        ForBuckets(p.FarLo, p.FarHi, [&](int32_t b) { Order[Cells[row + b].FarEnd++] = i; });
+    }
+    Tree = &Tree_;
+    return true;
+}
+
+bool TSweepFan::Covers(const TSweepBounds& B, double MaxTravel_, TSweep& S) const
+{
+    if (!Tree || !(B.Reach <= Reach) || !(MaxTravel_ <= MaxTravel)) return false;
+    const TVec3d d = B.Start - Origin;
+    const double w = Dot(d, Axis), slope = Dot(B.Unit, Axis), tilt = std::abs(slope);
+    // The line keeps to its plane across the axis over the whole travel...
+    const double distance = (MaxTravel_ + B.Slack) / B.UnitToTravel;
+    if (!(distance * tilt <= Margin)) return false;
+    // ... and passes the axis within Margin.
+    const double uu = Dot(B.Unit, E1), uv = Dot(B.Unit, E2);
+    const double across = std::hypot(uu, uv);
+    if (!(across > 0.5)) return false;
+    const double su = Dot(d, E1), sv = Dot(d, E2);
+    if (!(std::abs(su * uv - sv * uu) <= Margin * across)) return false;
+
+    S.W = w;
+    S.Across = across;
+    S.Eu = -uu / across;
+    S.Ev = -uv / across;
+    S.Bucket = Wrap(BucketIndex(std::atan2(S.Eu, S.Ev)));
+    S.Base = w * slope - Dot(d, B.Unit) - tilt * TiltReach;
+    const double reachOut = MaxH + Reach + 2.0 * Margin;
+    const double first = std::floor((w - reachOut - SliceLow) / SliceWidth),
+                 last = std::floor((w + reachOut - SliceLow) / SliceWidth);
+    if (!(last >= 0.0) || !(first < Slices)) {
+        S.FirstSlice = 0;
+        S.LastSlice = -1;
+    } else {
+        S.FirstSlice = static_cast<int32_t>(std::max(0.0, first));
+        S.LastSlice = static_cast<int32_t>(std::min(double(Slices - 1), last));
+    }
+    return true;
+}
