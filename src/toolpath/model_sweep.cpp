@@ -3,6 +3,10 @@
 
 #include <cmath>
 
+namespace {
+constexpr double SweepTolerance = 0.05;
+}
+
 TModelFrame ModelFrameOf(const TFreeForm& Model)
 {
     TModelFrame f;
@@ -20,11 +24,10 @@ TModelFrame ModelFrameOf(const TFreeForm& Model)
 TSweepQuery ModelFrameQuery(const TModelFrame& Frame, const TVector3f& RayStart, const TVector3f& RayVector,
                             float Velocity, float Radius)
 {
-    const TVec3d rel = ToVec3d(RayStart) - Frame.Position;
     const TVec3d dir = ToVec3d(RayVector);
     const double inv = 1.0 / Frame.Scale;
     TSweepQuery q;
-    q.Start = TVec3d{Dot(rel, Frame.L), Dot(rel, Frame.U), Dot(rel, Frame.D)} * inv;
+    q.Start = ScenePointToModel(Frame, ToVec3d(RayStart));
     q.Dir = TVec3d{Dot(dir, Frame.L), Dot(dir, Frame.U), Dot(dir, Frame.D)};
     q.Radius = double(Radius) * inv;
     q.MaxTravel = (double(Velocity) + SweepTolerance) * inv;

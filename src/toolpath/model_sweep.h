@@ -5,9 +5,6 @@
 #include "toolpath/search_tree.h"
 #include "toolpath/sphere_sweep.h"
 
-// Added to a sweep's length, so a contact right at its end still counts.
-constexpr double SweepTolerance = 0.05;
-
 // The model's transform: a model vertex v stands in the scene at
 // Scale * (v.x L + v.y U + v.z D) + Position, with L = U x D.
 struct TModelFrame {

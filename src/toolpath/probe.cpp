@@ -47,11 +47,11 @@ void TSurfaceProbe::SortAboutAxis(double CentreX, double CentreZ)
     const TVec3d origin = ScenePointToModel(Frame, TVec3d{CentreX, 0.0, CentreZ});
     const TVec3d axis = SceneDirectionToModel(Frame, TVec3d{0.0, 1.0, 0.0});
     const TVec3d across = SceneDirectionToModel(Frame, TVec3d{0.0, 0.0, 1.0});
-    // The sweeps as the tree sees them (see ModelFrameQuery). Their direction
-    // is a unit vector only to single precision, so the ball's reach grows a
+    // The ball and travel as the tree sees them. The sweeps' direction is a
+    // unit vector only to single precision, so the ball's reach grows a
     // little with the travel; this allows for far more than that.
-    const double inv = 1.0 / Frame.Scale;
-    const double radius = double(BallRadius) * inv, travel = (double(SweepLength) + SweepTolerance) * inv;
-    const double reach = std::sqrt(radius * radius + 1e-5 * (travel + inv) * (travel + inv));
-    Fan.Build(Tree, origin, axis, across, reach, travel);
+    const TSweepQuery q = ModelFrameQuery(Frame, {}, {}, SweepLength, BallRadius);
+    const double unit = 1.0 / Frame.Scale;
+    const double reach = std::sqrt(q.Radius * q.Radius + 1e-5 * (q.MaxTravel + unit) * (q.MaxTravel + unit));
+    Fan.Build(Tree, origin, axis, across, reach, q.MaxTravel);
 }

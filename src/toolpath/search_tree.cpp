@@ -69,11 +69,9 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     // which triangles take part, computed the same way, and the triangle's
     // plane.
     const auto openLeaf = [&](const TSearchTreeNode& n) {
-        const TVec3d centre{0.5 * (double(n.Box[0]) + n.Box[3]), 0.5 * (double(n.Box[1]) + n.Box[4]),
-                            0.5 * (double(n.Box[2]) + n.Box[5])};
         TVec3d G;
         double lift;
-        bounds.Tangent(bounds.NearestOffset(n.Box, centre - q.Start), G, lift);
+        bounds.Tangent(bounds.NearestOffset(n.Box, BoxCentre(n.Box) - q.Start), G, lift);
         double low[SearchTreeLeafSize];
         double least = INFINITY;
         const std::size_t first = static_cast<std::size_t>(n.First), count = static_cast<std::size_t>(n.Count);

@@ -58,8 +58,8 @@ public:
     // Sweep in the model's own frame. Every triangle the ball could touch
     // within Query.MaxTravel is tested; subtrees and triangles are skipped
     // only when a lower bound of their travel is already beaten. With a fan
-    // of this tree that covers the sweep, only the leaves it lists for the
-    // sweep are looked at; the answer is the same.
+    // of this tree that covers the sweep, only the subtrees it lists for the
+    // sweep are searched; the answer is the same.
     bool SphereSweepIntersect(const TSweepQuery& Query, TSweepHit& Hit, const TSweepFan* Fan = nullptr) const;
 
 private:

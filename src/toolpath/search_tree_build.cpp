@@ -9,8 +9,6 @@ namespace {
 
 constexpr uint32_t LeafSize = SearchTreeLeafSize;
 
-bool Finite(const TVector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // Triangles as the build sorts them: their boxes, and their place in the
 // model's triangle order.
 struct TBuildRecord {
@@ -251,7 +249,7 @@ void TSearchTree::Build(const TFreeForm& Model)
         corners.push_back(p3);
         // A triangle with a corner that is not finite never takes part in a
         // sweep (its normal is not a number), and it would spoil the boxes.
-        if (!Finite(p1) || !Finite(p2) || !Finite(p3)) return;
+        if (!Finite(ToVec3d(p1)) || !Finite(ToVec3d(p2)) || !Finite(ToVec3d(p3))) return;
         records.push_back({{std::min({p1.x, p2.x, p3.x}), std::min({p1.y, p2.y, p3.y}), std::min({p1.z, p2.z, p3.z})},
                            {std::max({p1.x, p2.x, p3.x}), std::max({p1.y, p2.y, p3.y}), std::max({p1.z, p2.z, p3.z})},
                            i});

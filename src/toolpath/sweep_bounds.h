@@ -152,8 +152,7 @@ struct TSweepBounds {
         if (enter > leave + Slack) return INFINITY;
         if (enter > cutoff) return enter;
 
-        const TVec3d m{0.5 * (double(box[0]) + box[3]) - Start.x, 0.5 * (double(box[1]) + box[4]) - Start.y,
-                       0.5 * (double(box[2]) + box[5]) - Start.z};
+        const TVec3d m = BoxCentre(box) - Start;
         const double half[3] = {0.5 * (double(box[3]) - box[0]), 0.5 * (double(box[4]) - box[1]),
                                 0.5 * (double(box[5]) - box[2])};
         // A box many times the ball's size gains nothing from a tangent plane.

@@ -18,8 +18,6 @@ int32_t BucketIndex(double Angle) { return static_cast<int32_t>(std::floor((Angl
 
 int32_t Wrap(int32_t Index) { return ((Index % TSweepFan::Buckets) + TSweepFan::Buckets) % TSweepFan::Buckets; }
 
-bool Finite(const TVec3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 double HalfDiagonal(const TSearchTreeNode& n)
 {
     const TVec3d half{0.5 * (double(n.Box[3]) - n.Box[0]), 0.5 * (double(n.Box[4]) - n.Box[1]),
@@ -27,10 +25,11 @@ double HalfDiagonal(const TSearchTreeNode& n)
     return std::sqrt(Dot(half, half)) * (1.0 + 1e-12);
 }
 
-// A subtree with the buckets it is listed in.
+// A subtree with the cells it is listed in: its slice's first cell and the
+// buckets on either side of the axis (by default every bucket, near side only).
 struct TPlacedPart {
-    int32_t NearLo = 0, NearHi = 0, FarLo = 0, FarHi = -1;
-    bool Always = false;  // in every bucket, near side only
+    std::size_t Row = 0;
+    int32_t NearLo = 0, NearHi = TSweepFan::Buckets - 1, FarLo = 0, FarHi = -1;
     double FarOutward = -INFINITY;
 };
 
@@ -93,9 +92,7 @@ bool TSweepFan::Build(const TSearchTree& Tree_, const TVec3d& Origin_, const TVe
             stack.push_back(n + 1);
             continue;
         }
-        const TVec3d centre{0.5 * (double(node.Box[0]) + node.Box[3]), 0.5 * (double(node.Box[1]) + node.Box[4]),
-                            0.5 * (double(node.Box[2]) + node.Box[5])};
-        const TVec3d d = centre - Origin;
+        const TVec3d d = BoxCentre(node.Box) - Origin;
         TPart part{0.0, Dot(d, Axis), Dot(d, E1), Dot(d, E2), h + Margin, n};
         if (!std::isfinite(part.W) || !std::isfinite(part.U) || !std::isfinite(part.V) || !std::isfinite(h)) {
             Clear();
@@ -105,13 +102,12 @@ bool TSweepFan::Build(const TSearchTree& Tree_, const TVec3d& Origin_, const TVe
         part.Outward = rho + h;
         // Lines through the axis at angle theta pass within h + Reach of the
         // centre when rho |sin(phi - theta)| <= h + Reach: near phi, and near
-        // phi + pi across the axis.
+        // phi + pi across the axis. One seen from (nearly) every angle keeps
+        // the default: every bucket, near side only.
         TPlacedPart p;
         const double s = (h + Reach + Margin) / rho;
         const double alpha = std::asin(std::min(1.0, s)) + 1e-9;
-        if (!(s < 1.0) || alpha + BucketWidth >= 0.5 * Pi) {
-            p.Always = true;
-        } else {
+        if (s < 1.0 && alpha + BucketWidth < 0.5 * Pi) {
             const double phi = std::atan2(part.U, part.V);
             const double opposite = phi > 0.0 ? phi - Pi : phi + Pi;
             p.NearLo = BucketIndex(phi - alpha);
@@ -136,8 +132,13 @@ bool TSweepFan::Build(const TSearchTree& Tree_, const TVec3d& Origin_, const TVe
     SliceLow = wLow;
     SliceWidth = std::max({partSize, (wHigh - wLow) / (MaxSlices - 1), 1e-9 * (std::abs(wLow) + std::abs(wHigh) + 1.0)});
     Slices = std::min(MaxSlices, static_cast<int32_t>(std::floor((wHigh - wLow) / SliceWidth)) + 1);
-    const auto sliceOf = [&](double w) {
-        return std::clamp(static_cast<int32_t>(std::floor((w - SliceLow) / SliceWidth)), 0, Slices - 1);
+    for (std::size_t i = 0; i < Parts.size(); ++i) {
+        const int32_t slice = static_cast<int32_t>(std::floor((Parts[i].W - SliceLow) / SliceWidth));
+        placed[i].Row = std::size_t(std::clamp(slice, 0, Slices - 1)) * Buckets;
+    }
+    const auto forCells = [](const TPlacedPart& p, auto&& near, auto&& far) {
+        ForBuckets(p.NearLo, p.NearHi, [&](int32_t b) { near(p.Row + b); });
+        ForBuckets(p.FarLo, p.FarHi, [&](int32_t b) { far(p.Row + b); });
     };
 
     // Fill the cells, the outermost subtrees first.
@@ -147,19 +148,12 @@ bool TSweepFan::Build(const TSearchTree& Tree_, const TVec3d& Origin_, const TVe
               [&](uint32_t a, uint32_t b) { return Parts[a].Outward > Parts[b].Outward; });
     Cells.assign(std::size_t(Slices) * Buckets, TCell{0, 0, 0, 0, -INFINITY});
     std::vector<uint32_t> nearCount(Cells.size(), 0), farCount(Cells.size(), 0);
-    for (uint32_t i = 0; i < Parts.size(); ++i) {
-        const std::size_t row = std::size_t(sliceOf(Parts[i].W)) * Buckets;
-        const TPlacedPart& p = placed[i];
-        if (p.Always) {
-            ForBuckets(0, Buckets - 1, [&](int32_t b) { ++nearCount[row + b]; });
-            continue;
-        }
-        ForBuckets(p.NearLo, p.NearHi, [&](int32_t b) { ++nearCount[row + b]; });
-        ForBuckets(p.FarLo, p.FarHi, [&](int32_t b) {
-            ++farCount[row + b];
-            Cells[row + b].FarOutward = std::max(Cells[row + b].FarOutward, p.FarOutward);
-        });
-    }
+    for (const TPlacedPart& p : placed)
+        forCells(p, [&](std::size_t c) { ++nearCount[c]; },
+                 [&](std::size_t c) {
+                     ++farCount[c];
+                     Cells[c].FarOutward = std::max(Cells[c].FarOutward, p.FarOutward);
+                 });
     uint32_t next = 0;
     for (std::size_t c = 0; c < Cells.size(); ++c) {
         Cells[c].NearBegin = Cells[c].NearEnd = next;
@@ -168,16 +162,9 @@ bool TSweepFan::Build(const TSearchTree& Tree_, const TVec3d& Origin_, const TVe
         next += farCount[c];
     }
     Order.resize(next);
-    for (uint32_t i : byOutward) {
-        const std::size_t row = std::size_t(sliceOf(Parts[i].W)) * Buckets;
-        const TPlacedPart& p = placed[i];
-        if (p.Always) {
-            ForBuckets(0, Buckets - 1, [&](int32_t b) { Order[Cells[row + b].NearEnd++] = i; });
-            continue;
-        }
-        ForBuckets(p.NearLo, p.NearHi, [&](int32_t b) { Order[Cells[row + b].NearEnd++] = i; });
-        ForBuckets(p.FarLo, p.FarHi, [&](int32_t b) { Order[Cells[row + b].FarEnd++] = i; });
-    }
+    for (uint32_t i : byOutward)
+        forCells(placed[i], [&](std::size_t c) { Order[Cells[c].NearEnd++] = i; },
+                 [&](std::size_t c) { Order[Cells[c].FarEnd++] = i; });
     Tree = &Tree_;
     return true;
 }

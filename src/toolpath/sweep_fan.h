@@ -59,7 +59,6 @@ public:
     bool Build(const TSearchTree& Tree, const TVec3d& Origin, const TVec3d& Axis, const TVec3d& Across, double Reach,
                double MaxTravel);
     void Clear();
-    bool Ready() const { return Tree != nullptr; }
 
     // Whether the fan covers this sweep; fills S when it does.
     bool Covers(const TSweepBounds& Bounds, double MaxTravel, TSweep& S) const;

@@ -20,5 +20,11 @@ inline TVec3d Cross(const TVec3d& a, const TVec3d& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
+inline bool Finite(const TVec3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// The centre of a box given as {min x, y, z, max x, y, z}.
+inline TVec3d BoxCentre(const float* box)
+{
+    return {0.5 * (double(box[0]) + box[3]), 0.5 * (double(box[1]) + box[4]), 0.5 * (double(box[2]) + box[5])};
+}
 // A zero vector gives NaNs, which make every later comparison false.
 inline TVec3d Normalize(const TVec3d& a) { return a * (1.0 / std::sqrt(Dot(a, a))); }
