@@ -12,14 +12,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string& Path)
-{
-    std::ifstream in(Path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(IniFile, LookupIgnoresCaseAndBlanksAndTakesTheFirstMatch)
 {
     TIniFile ini;

@@ -14,14 +14,6 @@
 
 namespace {
 
-std::string ReadAll(const std::string& Path)
-{
-    std::ifstream in(Path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void WriteAll(const std::string& Path, const std::string& Text)
 {
     std::ofstream(Path, std::ios::binary) << Text;

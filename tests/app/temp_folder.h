@@ -1,9 +1,11 @@
-// Test helpers: a temporary folder removed afterwards, and an environment variable restored afterwards.
+// Test helpers: a temporary folder removed afterwards, a file read whole, and an environment variable restored afterwards.
 #pragma once
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 
 struct TTempFolder {
@@ -24,6 +26,15 @@ struct TTempFolder {
         std::filesystem::remove_all(Path, ec);
     }
 };
+
+// The whole content of a file, empty when it cannot be read.
+inline std::string ReadAll(const std::string& Path)
+{
+    std::ifstream in(Path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 struct TEnvGuard {
     std::string Name;
