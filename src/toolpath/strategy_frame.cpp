@@ -1,8 +1,9 @@
-// Shared parts of the strategies: input defaults, the sample points, the ring prober.
+// Shared parts of the strategies: input defaults, the sample points, the ring prober, the run of revolutions.
 #include "toolpath/strategy_frame.h"
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <thread>
 
 double LinearIncrementOf(const TStrategyInputs& Inputs)
@@ -16,12 +17,29 @@ double AngularIncrementOf(const TStrategyInputs& Inputs)
 }
 
 namespace {
+
 int ThreadsFor(int asked)
 {
     if (asked > 0) return std::min(asked, 64);
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : static_cast<int>(std::min(cores, 64u));
 }
+// Every sample can become a move, and a list that grows by copying touches
+// its memory twice over, so the run's room is taken once up front. Only the
+// capacity changes: the list's length still grows in its own steps.
+void ReserveMoves(TMoveList& List, double Length, double Linear, double Angular)
+{
+    const double rings = std::floor(Length / Linear) + 2.0;
+    const double samples = std::floor(FullTurn / Angular) + 2.0;
+    const double moves = rings * samples + 1000.0;
+    if (!(moves > 0.0) || moves > double(1 << 23)) return;
+    try {
+        List.LinearArray.reserve(static_cast<std::size_t>(moves));
+    } catch (const std::bad_alloc&) {
+        // The list then grows as it would have anyway.
+    }
+}
+
 }  // namespace
 
 TRingProber::TRingProber(const TStrategyInputs& Inputs, const TProbeFunction& Probe)
@@ -77,4 +95,31 @@ int64_t TRingProber::ProbeAll()
     if (Probe) Pool->ProbeAll(Probe, Samples, Results);
     else Results.assign(Samples.size(), TProbeResult{});
     return static_cast<int64_t>(Samples.size());
+}
+
+int64_t RunRevolutions(TMoveList& List, const TStrategyInputs& Inputs, const TProbeFunction& Probe,
+                       const TStrategyCallbacks& Callbacks, double Dy, double Step)
+{
+    List.ResetToolpath(Inputs.FRadius);
+    const double linear = LinearIncrementOf(Inputs);
+    const double angular = AngularIncrementOf(Inputs);
+    const double halfLength = Inputs.FBilletLength / 2;
+    ReserveMoves(List, Inputs.FBilletLength, linear, angular);
+    TRingProber prober(Inputs, Probe);
+    int64_t probes = 0;
+
+    float y = static_cast<float>(-halfLength);
+    while (true) {
+        const bool reverse = Callbacks.ReverseRotation && Callbacks.ReverseRotation();
+        prober.Clear();
+        prober.AddRevolution(angular, reverse, y, Dy);
+        probes += prober.ProbeAndAppendHits(List, Inputs.FBilletLength);
+
+        if (Step != 0.0) y = static_cast<float>(y + Step);
+        if (Callbacks.ShowPaths) Callbacks.ShowPaths();
+        if (!(y <= halfLength)) break;  // a length that is not a number ends the run too
+        if (Callbacks.EscapePressed && Callbacks.EscapePressed()) break;
+    }
+    List.AppendRetract();
+    return probes;
 }

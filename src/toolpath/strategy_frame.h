@@ -24,6 +24,13 @@ inline double RotaryValue(double Angle, double AngularIncrement, bool Reverse)
     return Angle >= AngularIncrement ? -Angle : -FullTurn;
 }
 
+// Round and Spiral: whole revolutions from the billet's left end until y
+// passes its right end, y advancing Dy before every sample and Step after
+// every revolution, the redraw and Esc poll after each; then the closing
+// retract. Returns the number of probes.
+int64_t RunRevolutions(TMoveList& List, const TStrategyInputs& Inputs, const TProbeFunction& Probe,
+                       const TStrategyCallbacks& Callbacks, double Dy, double Step);
+
 // A run's probing: the samples of one ring are collected first, then probed
 // (in parallel when worthwhile), then turned into moves in order, so the list
 // is the same whatever the number of threads.
