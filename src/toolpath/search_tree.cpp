@@ -14,6 +14,9 @@ void TSearchTree::Clear()
     Nodes.shrink_to_fit();
     Triangles.clear();
     Triangles.shrink_to_fit();
+    Corners.clear();
+    Corners.shrink_to_fit();
+    CornerStride = 0;
     Extent = 0.0;
 }
 
@@ -72,18 +75,22 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         TVec3d G;
         double lift;
         bounds.Tangent(bounds.NearestOffset(n.Box, BoxCentre(n.Box) - q.Start), G, lift);
-        double low[SearchTreeLeafSize];
-        double least = INFINITY;
+        // Every lane of a full leaf, whatever the leaf's count, so the loop
+        // has a fixed length and runs two lanes at a time; the lanes past
+        // the count are never read.
         const std::size_t first = static_cast<std::size_t>(n.First), count = static_cast<std::size_t>(n.Count);
         const double gx = G.x, gy = G.y, gz = G.z;
-        for (std::size_t j = 0; j < count; ++j) {
-            const TSearchTreeTriangle& t = Triangles[first + j];
-            const double v0 = t.P[0].x * gx + t.P[0].y * gy + t.P[0].z * gz;
-            const double v1 = t.P[1].x * gx + t.P[1].y * gy + t.P[1].z * gz;
-            const double v2 = t.P[2].x * gx + t.P[2].y * gy + t.P[2].z * gz;
+        const float* c = Corners.data() + first;
+        const std::size_t row = CornerStride;
+        double low[SearchTreeLeafSize];
+        for (std::size_t j = 0; j < SearchTreeLeafSize; ++j) {
+            const double v0 = c[j] * gx + c[row + j] * gy + c[2 * row + j] * gz;
+            const double v1 = c[3 * row + j] * gx + c[4 * row + j] * gy + c[5 * row + j] * gz;
+            const double v2 = c[6 * row + j] * gx + c[7 * row + j] * gy + c[8 * row + j] * gz;
             low[j] = std::min(v0, std::min(v1, v2));
-            least = std::min(least, low[j]);
         }
+        double least = INFINITY;
+        for (std::size_t j = 0; j < count; ++j) least = std::min(least, low[j]);
         // Measured from Start, less the lift, in travel.
         const double shift = Dot(q.Start, G) + lift;
         if ((least - shift) * bounds.UnitToTravel > cutoff) return;

@@ -67,5 +67,11 @@ private:
 
     std::vector<TSearchTreeNode> Nodes;
     std::vector<TSearchTreeTriangle> Triangles;
+    // The same corners coordinate by coordinate, for the leaf test to take a
+    // whole leaf at once: coordinate c (x, y, z) of corner k of the triangle
+    // at position i is Corners[(3 k + c) * CornerStride + i]. Each row has a
+    // leaf's worth of padding at its end, so a full leaf can always be read.
+    std::vector<float> Corners;
+    std::size_t CornerStride = 0;
     double Extent = 0.0;  // the largest coordinate magnitude of any corner
 };

@@ -282,6 +282,15 @@ void TSearchTree::Build(const TFreeForm& Model)
         const TVector3f* p = &corners[std::size_t(r.Source) * 3];
         Triangles.push_back({{p[0], p[1], p[2]}, int32_t(r.Source)});
     }
+    CornerStride = Triangles.size() + LeafSize;
+    Corners.assign(9 * CornerStride, 0.0f);
+    for (std::size_t i = 0; i < Triangles.size(); ++i)
+        for (std::size_t k = 0; k < 3; ++k) {
+            const TVector3f& p = Triangles[i].P[k];
+            Corners[(3 * k + 0) * CornerStride + i] = p.x;
+            Corners[(3 * k + 1) * CornerStride + i] = p.y;
+            Corners[(3 * k + 2) * CornerStride + i] = p.z;
+        }
     Extent = 0.0;
     for (const float v : Nodes[0].Box) Extent = std::max(Extent, std::abs(double(v)));
 

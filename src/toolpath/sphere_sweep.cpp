@@ -2,9 +2,19 @@
 #include "toolpath/sphere_sweep.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
+
+// The next double above x, without a library call for the usual case of a
+// finite positive travel.
+double NextUp(double x)
+{
+    if (x > 0.0 && x < INFINITY) return std::bit_cast<double>(std::bit_cast<uint64_t>(x) + 1);
+    return std::nextafter(x, INFINITY);
+}
 
 // Point of triangle abc nearest to p (Voronoi regions of corners, edges, face).
 TVec3d ClosestPointOnTriangle(const TVec3d& p, const TVec3d& a, const TVec3d& b, const TVec3d& c)
@@ -127,7 +137,7 @@ bool SweepTriangle(const TSweepQuery& q, const TVector3f& P1, const TVector3f& P
     }
 
     // Anything beyond MaxTravel is of no interest, so it bounds the search.
-    double best = std::nextafter(q.MaxTravel, INFINITY);
+    double best = NextUp(q.MaxTravel);
     TVec3d point;
     SweepEdge(q, a, b, best, point);
     SweepEdge(q, b, c, best, point);
