@@ -38,20 +38,35 @@ TVec3d ClosestPointOnTriangle(const TVec3d& p, const TVec3d& a, const TVec3d& b,
     return a + ab * (vb * denom) + ac * (vc * denom);
 }
 
+// What the edge and corner tests need of a corner: its offset to Start, the
+// offset's part along the motion, and its squared length less R^2.
+struct TCorner {
+    TVec3d V;
+    TVec3d M;  // Start - V
+    double Along;
+    double Gap;
+};
+
+TCorner MakeCorner(const TSweepQuery& q, const TVec3d& v)
+{
+    const TVec3d m = q.Start - v;
+    return {v, m, Dot(q.Dir, m), Dot(m, m) - q.Radius * q.Radius};
+}
+
 // Entry travel of the centre into the capsule around segment ab, counted only
 // when the nearest point lies within the segment. Ends are left to the corners.
 // Cheap bounds come first: no point of the segment is reached before the
 // nearer end's travel less the radius.
-void SweepEdge(const TSweepQuery& q, const TVec3d& a, const TVec3d& b, double& best, TVec3d& point)
+inline void SweepEdge(const TSweepQuery& q, const TCorner& a, const TCorner& b, double& best, TVec3d& point)
 {
-    const TVec3d e = b - a, m = q.Start - a;
-    const double dm = Dot(q.Dir, m), ed = Dot(e, q.Dir);
+    const TVec3d e = b.V - a.V;
+    const double dm = a.Along, ed = Dot(e, q.Dir);
     if (-dm - std::max(0.0, -ed) - q.Radius > best) return;
-    const double ee = Dot(e, e), em = Dot(e, m);
+    const double ee = Dot(e, e), em = Dot(e, a.M);
     const double A = ee - ed * ed;
     if (!(A > 1e-12 * ee)) return;  // parallel to the motion: the corners decide
     const double B = ee * dm - ed * em;
-    const double C = ee * (Dot(m, m) - q.Radius * q.Radius) - em * em;
+    const double C = ee * a.Gap - em * em;
     const double disc = B * B - A * C;
     if (!(disc >= 0.0)) return;
     const double t = (-B - std::sqrt(disc)) / A;
@@ -59,21 +74,19 @@ void SweepEdge(const TSweepQuery& q, const TVec3d& a, const TVec3d& b, double& b
     const double f = (em + t * ed) / ee;
     if (!(f >= 0.0 && f <= 1.0)) return;
     best = t;
-    point = a + e * f;
+    point = a.V + e * f;
 }
 
-void SweepCorner(const TSweepQuery& q, const TVec3d& v, double& best, TVec3d& point)
+inline void SweepCorner(const TSweepQuery& q, const TCorner& v, double& best, TVec3d& point)
 {
-    const TVec3d m = q.Start - v;
-    const double b = Dot(q.Dir, m);
+    const double b = v.Along;
     if (-b - q.Radius > best) return;
-    const double c = Dot(m, m) - q.Radius * q.Radius;
-    const double disc = b * b - c;
+    const double disc = b * b - v.Gap;
     if (!(disc >= 0.0)) return;
     const double t = -b - std::sqrt(disc);
     if (!(t >= 0.0) || !(t < best)) return;
     best = t;
-    point = v;
+    point = v.V;
 }
 
 }  // namespace
@@ -139,12 +152,13 @@ bool SweepTriangle(const TSweepQuery& q, const TVector3f& P1, const TVector3f& P
     // Anything beyond MaxTravel is of no interest, so it bounds the search.
     double best = NextUp(q.MaxTravel);
     TVec3d point;
-    SweepEdge(q, a, b, best, point);
-    SweepEdge(q, b, c, best, point);
-    SweepEdge(q, c, a, best, point);
-    SweepCorner(q, a, best, point);
-    SweepCorner(q, b, best, point);
-    SweepCorner(q, c, best, point);
+    const TCorner ca = MakeCorner(q, a), cb = MakeCorner(q, b), cc = MakeCorner(q, c);
+    SweepEdge(q, ca, cb, best, point);
+    SweepEdge(q, cb, cc, best, point);
+    SweepEdge(q, cc, ca, best, point);
+    SweepCorner(q, ca, best, point);
+    SweepCorner(q, cb, best, point);
+    SweepCorner(q, cc, best, point);
     if (!(best <= q.MaxTravel)) return false;
     Travel = best;
     Point = point;
