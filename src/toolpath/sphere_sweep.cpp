@@ -133,20 +133,7 @@ bool SweepTriangle(const TSweepQuery& q, const TVector3f& P1, const TVector3f& P
             Point = touch;
             return true;
         }
-        // The touch point lies outside, at least as far as from the line of
-        // the edge it is most outside of (by the unscaled measure, which
-        // saves two square roots). Past t the ball's section with the plane
-        // grows no faster than sqrt(2 R |nd| dt) while its centre slides
-        // |d - nd n| dt, which bounds how soon the triangle can be reached.
-        const double e = std::min({e0, e1, e2});
-        const TVec3d side = e == e0 ? b - a : (e == e1 ? c - b : a - c);
-        const double gap = -e / std::sqrt(Dot(side, side));
-        const double slide = std::sqrt(std::max(0.0, 1.0 - nd * nd));
-        const double grow = std::sqrt(2.0 * q.Radius * -nd);
-        const double u = slide > 1e-12 ? (-grow + std::sqrt(grow * grow + 4.0 * slide * gap)) / (2.0 * slide)
-                                       : gap / grow;
-        // Slightly shrunk so rounding can never skip a true contact.
-        if (t + u * u * (1.0 - 1e-9) - 1e-9 > q.MaxTravel) return false;
+        // Outside the face: an edge or a corner comes first, found below.
     }
 
     // Anything beyond MaxTravel is of no interest, so it bounds the search.
