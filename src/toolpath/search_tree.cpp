@@ -180,9 +180,8 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     for (int32_t slice = fan.FirstSlice; slice <= fan.LastSlice; ++slice) {
         const TSweepFan::TCell& cell = Fan->Cell(slice, fan.Bucket);
         for (uint32_t i = cell.NearBegin; i < cell.NearEnd; ++i) {
-            const TSweepFan::TPart& p = Fan->Part(i);
-            if ((fan.Base - fan.Across * p.Outward - bounds.Reach) * toTravel > cutoff) break;
-            consider(p);
+            if ((fan.Base - fan.Across * Fan->Outward(i) - bounds.Reach) * toTravel > cutoff) break;
+            consider(Fan->Part(i));
         }
         if ((fan.Base - fan.Across * cell.FarOutward - bounds.Reach) * toTravel <= cutoff)
             for (uint32_t i = cell.FarBegin; i < cell.FarEnd; ++i) consider(Fan->Part(i));

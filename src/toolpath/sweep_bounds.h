@@ -153,10 +153,8 @@ struct TSweepBounds {
         if (enter > cutoff) return enter;
 
         const TVec3d m = BoxCentre(box) - Start;
-        const double half[3] = {0.5 * (double(box[3]) - box[0]), 0.5 * (double(box[4]) - box[1]),
-                                0.5 * (double(box[5]) - box[2])};
-        // A box many times the ball's size gains nothing from a tangent plane.
-        if (half[0] + half[1] + half[2] > 2.0 * Reach) return enter;
+        const TVec3d half = BoxHalf(box);
+        if (half.x + half.y + half.z > 2.0 * Reach) return enter;
         TVec3d G;
         double lift;
         Tangent(NearestOffset(box, m), G, lift);
@@ -167,8 +165,8 @@ struct TSweepBounds {
         const TVec3d across = G - axis * k;
         const double along = k * ((k >= 0.0 ? double(Low) : double(High)) - Dot(axis, Start));
         const double plane = (Dot(m, across) -
-                              (std::abs(across.x) * half[0] + std::abs(across.y) * half[1] +
-                               std::abs(across.z) * half[2]) +
+                              (std::abs(across.x) * half.x + std::abs(across.y) * half.y +
+                               std::abs(across.z) * half.z) +
                               along - lift) *
                              UnitToTravel;
         return std::max(enter, plane);

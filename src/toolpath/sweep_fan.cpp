@@ -16,12 +16,18 @@ constexpr int32_t MaxSlices = 1024;
 // stands for the bucket it meets after wrapping round.
 int32_t BucketIndex(double Angle) { return static_cast<int32_t>(std::floor((Angle + Pi) / BucketWidth)); }
 
+// The least float not below x.
+float RoundUp(double x)
+{
+    const float f = static_cast<float>(x);
+    return double(f) < x ? std::nextafter(f, INFINITY) : f;
+}
+
 int32_t Wrap(int32_t Index) { return ((Index % TSweepFan::Buckets) + TSweepFan::Buckets) % TSweepFan::Buckets; }
 
 double HalfDiagonal(const TSearchTreeNode& n)
 {
-    const TVec3d half{0.5 * (double(n.Box[3]) - n.Box[0]), 0.5 * (double(n.Box[4]) - n.Box[1]),
-                      0.5 * (double(n.Box[5]) - n.Box[2])};
+    const TVec3d half = BoxHalf(n.Box);
     return std::sqrt(Dot(half, half)) * (1.0 + 1e-12);
 }
 
@@ -44,6 +50,42 @@ void ForBuckets(int32_t lo, int32_t hi, F&& f)
     }
     for (int32_t b = lo; b <= hi; ++b) f(Wrap(b));
 }
+
+// How far out a subtree's box reaches in the directions of one bucket: the
+// directions e across the axis at angles mid + x, |x| <= half (the bucket
+// widened a little for rounding), make e = cos x M + sin x P with M and P the
+// unit vectors across the axis at mid and a quarter turn on. So for a point X
+// (X - axis) . e <= max(m, m cos half) + |p| sin half, where m and p are its
+// parts along M and P, and over a box both are bounded through its centre and
+// half sizes.
+class TBucketDirections {
+public:
+    TBucketDirections(const TVec3d& E1, const TVec3d& E2)
+    {
+        for (int32_t b = 0; b < TSweepFan::Buckets; ++b) {
+            const double mid = -Pi + (b + 0.5) * BucketWidth;
+            Mid[b] = E1 * std::sin(mid) + E2 * std::cos(mid);
+            Side[b] = E1 * std::cos(mid) - E2 * std::sin(mid);
+        }
+        const double half = 0.5 * BucketWidth + 1e-9;
+        CosHalf = std::cos(half);
+        SinHalf = std::sin(half) * (1.0 + 1e-12);
+    }
+
+    // For a box with centre c (from a point of the axis) and half sizes h.
+    double Outward(int32_t Bucket, const TVec3d& c, const TVec3d& h) const
+    {
+        const auto reach = [&](const TVec3d& e) { return std::abs(e.x) * h.x + std::abs(e.y) * h.y + std::abs(e.z) * h.z; };
+        const TVec3d& m = Mid[Bucket];
+        const TVec3d& p = Side[Bucket];
+        const double along = Dot(c, m) + reach(m), aside = std::abs(Dot(c, p)) + reach(p);
+        return std::max(along, along * CosHalf) + aside * SinHalf;
+    }
+
+private:
+    TVec3d Mid[TSweepFan::Buckets], Side[TSweepFan::Buckets];
+    double CosHalf = 1.0, SinHalf = 0.0;
+};
 
 }  // namespace
 
@@ -141,11 +183,6 @@ bool TSweepFan::Build(const TSearchTree& Tree_, const TVec3d& Origin_, const TVe
         ForBuckets(p.FarLo, p.FarHi, [&](int32_t b) { far(p.Row + b); });
     };
 
-    // Fill the cells, the outermost subtrees first.
-    std::vector<uint32_t> byOutward(Parts.size());
-    for (uint32_t i = 0; i < byOutward.size(); ++i) byOutward[i] = i;
-    std::sort(byOutward.begin(), byOutward.end(),
-              [&](uint32_t a, uint32_t b) { return Parts[a].Outward > Parts[b].Outward; });
     Cells.assign(std::size_t(Slices) * Buckets, TCell{0, 0, 0, 0, -INFINITY});
     std::vector<uint32_t> nearCount(Cells.size(), 0), farCount(Cells.size(), 0);
     for (const TPlacedPart& p : placed)
@@ -161,10 +198,26 @@ bool TSweepFan::Build(const TSearchTree& Tree_, const TVec3d& Origin_, const TVe
         Cells[c].FarBegin = Cells[c].FarEnd = next;
         next += farCount[c];
     }
+    // Fill the cells, then put each near list outermost first for its own
+    // angles (equal values by subtree, so the order does not depend on the
+    // sort).
     Order.resize(next);
-    for (uint32_t i : byOutward)
-        forCells(placed[i], [&](std::size_t c) { Order[Cells[c].NearEnd++] = i; },
-                 [&](std::size_t c) { Order[Cells[c].FarEnd++] = i; });
+    const TBucketDirections directions(E1, E2);
+    for (uint32_t i = 0; i < Parts.size(); ++i) {
+        const TSearchTreeNode& node = Tree_.Nodes[static_cast<std::size_t>(Parts[i].Node)];
+        const TVec3d centre = BoxCentre(node.Box) - Origin;
+        const TVec3d half = BoxHalf(node.Box);
+        forCells(placed[i],
+                 [&](std::size_t c) {
+                     const double outward = directions.Outward(int32_t(c % Buckets), centre, half) + Margin;
+                     Order[Cells[c].NearEnd++] = {RoundUp(std::min(Parts[i].Outward, outward)), i};
+                 },
+                 [&](std::size_t c) { Order[Cells[c].FarEnd++] = {RoundUp(Parts[i].Outward), i}; });
+    }
+    for (const TCell& cell : Cells)
+        std::sort(Order.begin() + cell.NearBegin, Order.begin() + cell.NearEnd, [](const TEntry& a, const TEntry& b) {
+            return a.Outward > b.Outward || (a.Outward == b.Outward && a.Part < b.Part);
+        });
     Tree = &Tree_;
     return true;
 }

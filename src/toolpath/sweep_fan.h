@@ -35,8 +35,9 @@ public:
     };
 
     // One cell's list: its subtrees on the sweep's side of the axis, the
-    // outermost first, and those across the axis (any order) with the
-    // largest Outward they can have for the cell's angles.
+    // outermost for the cell's angles first (see Outward), and those across
+    // the axis (any order) with the largest Outward they can have for the
+    // cell's angles.
     struct TCell {
         uint32_t NearBegin, NearEnd, FarBegin, FarEnd;
         double FarOutward;
@@ -64,7 +65,11 @@ public:
     bool Covers(const TSweepBounds& Bounds, double MaxTravel, TSweep& S) const;
 
     const TCell& Cell(int32_t Slice, int Bucket) const { return Cells[std::size_t(Slice) * Buckets + Bucket]; }
-    const TPart& Part(uint32_t i) const { return Parts[Order[i]]; }
+    const TPart& Part(uint32_t i) const { return Parts[Order[i].Part]; }
+    // For an entry of a cell's near list: an upper bound of (X - axis) . e
+    // over the points X of its subtree's box and the unit vectors e across
+    // the axis at the cell's angles; never above the subtree's Outward.
+    double Outward(uint32_t i) const { return Order[i].Outward; }
 
 private:
     const TSearchTree* Tree = nullptr;
@@ -74,6 +79,10 @@ private:
     int32_t Slices = 0;
     double TiltReach = 0.0;  // bound of |(X - axis point) . Axis| over the subtrees a sweep can reach
     std::vector<TPart> Parts;
-    std::vector<uint32_t> Order;  // the cells' lists, as indices into Parts
+    struct TEntry {
+        float Outward;  // rounded up
+        uint32_t Part;
+    };
+    std::vector<TEntry> Order;  // the cells' lists
     std::vector<TCell> Cells;
 };

@@ -26,5 +26,9 @@ inline TVec3d BoxCentre(const float* box)
 {
     return {0.5 * (double(box[0]) + box[3]), 0.5 * (double(box[1]) + box[4]), 0.5 * (double(box[2]) + box[5])};
 }
+inline TVec3d BoxHalf(const float* box)
+{
+    return {0.5 * (double(box[3]) - box[0]), 0.5 * (double(box[4]) - box[1]), 0.5 * (double(box[5]) - box[2])};
+}
 // A zero vector gives NaNs, which make every later comparison false.
 inline TVec3d Normalize(const TVec3d& a) { return a * (1.0 / std::sqrt(Dot(a, a))); }
