@@ -356,6 +356,25 @@ std::vector<TTri> PointedCone(int around, float tipY, float baseY, float baseRad
     return out;
 }
 
+// A smooth tube about the y axis, wound outwards: a radial ball rests on
+// it with its lowest point, so a subtree's reach outwards must not be
+// understated by even a little.
+std::vector<TTri> Tube(int around, int along, float radius, float length)
+{
+    std::vector<TTri> out;
+    const auto at = [&](int i, int j) {
+        const double a = 2 * M_PI * i / around;
+        return TVector3f{float(radius * std::sin(a)), float(length * (double(j) / along - 0.5)),
+                         float(radius * std::cos(a))};
+    };
+    for (int i = 0; i < around; ++i)
+        for (int j = 0; j < along; ++j) {
+            out.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+            out.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+        }
+    return out;
+}
+
 TEST(SearchTree, NearTiesAtTheTipOfAConeGoToTheSameTriangle)
 {
     const std::vector<TTri> tris = PointedCone(1000, 50.0f, 46.0f, 9.6f);
@@ -399,6 +418,7 @@ TEST(SweepFan, RadialSweepsFindWhatEveryTriangleGives)
         // The tip lies on the axis: its pieces are seen from every angle.
         {"cone with its tip on the axis", PointedCone(400, 50.0f, 40.0f, 12.0f), {0, 0, 0}, {0, 1, 0}, {0, 0, 1},
          38, 52},
+        {"tube about the axis", Tube(360, 20, 20.0f, 60.0f), {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, -25, 25},
     };
     for (auto& c : cases) {
         const TFreeForm model = ModelOf(c.tris);
@@ -420,7 +440,7 @@ TEST(SweepFan, RadialSweepsFindWhatEveryTriangleGives)
             q.Start = c.origin + axis * w + out * r;
             q.Dir = out * -1.0;
             if (i % 10 == 0) q.Dir = Normalize(q.Dir + axis * 0.05);  // leaves its plane: not covered
-            if (i % 10 == 1) q.Start = q.Start + e1 * 0.5;           // misses the axis: not covered
+            if (i % 10 == 1) q.Start = q.Start + (e1 * std::cos(a) - e2 * std::sin(a)) * 0.5;  // misses the axis
             TSweepHit hit, brute;
             const bool found = tree.SphereSweepIntersect(q, hit, &fan);
             ASSERT_EQ(found, BruteForceSweep(model, q, brute)) << c.name << " line " << i;
@@ -435,6 +455,48 @@ TEST(SweepFan, RadialSweepsFindWhatEveryTriangleGives)
         }
         EXPECT_GT(hits, 600) << c.name;
         EXPECT_GT(covered, 2000) << c.name;
+    }
+}
+
+// Probes in rings, one small step of angle apart as a strategy runs them, so
+// each starts with a tight travel to beat and the fan's lists are cut short.
+TEST(SweepFan, RingsOfProbesMatchTheWalkFromTheTop)
+{
+    std::mt19937 rng(11);
+    struct {
+        const char* name;
+        std::vector<TTri> tris;
+        TVec3d origin;
+    } cases[] = {
+        {"tube about the axis", Tube(360, 20, 20.0f, 60.0f), {0, 0, 0}},
+        {"lumpy ball beside the axis", LumpyBall(rng, 22.0f, 40, 60), {1.5, 0, -2}},
+    };
+    for (auto& c : cases) {
+        const TFreeForm model = ModelOf(c.tris);
+        TSearchTree tree;
+        tree.Build(model);
+        const double ball = 3.0, travel = 120.05;
+        TSweepFan fan;
+        ASSERT_TRUE(fan.Build(tree, c.origin, {0, 1, 0}, {0, 0, 1}, ball * 1.001, travel)) << c.name;
+        int hits = 0;
+        for (double w : {-17.3, 0.4, 12.6})
+            for (int k = 0; k < 720; ++k) {
+                const double a = k * M_PI / 360;
+                const TVec3d out{std::sin(a), 0, std::cos(a)};
+                TSweepQuery q;
+                q.Radius = ball;
+                q.MaxTravel = travel;
+                q.Start = c.origin + TVec3d{0, w, 0} + out * 35.0;
+                q.Dir = out * -1.0;
+                TSweepHit fanned, walked;
+                const bool found = tree.SphereSweepIntersect(q, fanned, &fan);
+                ASSERT_EQ(found, tree.SphereSweepIntersect(q, walked)) << c.name << " " << w << " " << k;
+                if (!found) continue;
+                ++hits;
+                ASSERT_EQ(fanned.Triangle, walked.Triangle) << c.name << " " << w << " " << k;
+                ASSERT_EQ(fanned.Travel, walked.Travel) << c.name << " " << w << " " << k;
+            }
+        EXPECT_EQ(hits, 3 * 720) << c.name;
     }
 }
 
