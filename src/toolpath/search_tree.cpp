@@ -12,8 +12,8 @@ void TSearchTree::Clear()
 {
     Nodes.clear();
     Nodes.shrink_to_fit();
-    Triangles.clear();
-    Triangles.shrink_to_fit();
+    Sources.clear();
+    Sources.shrink_to_fit();
     Corners.clear();
     Corners.shrink_to_fit();
     CornerStride = 0;
@@ -49,8 +49,7 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     // whole query: the test's own shortcuts are not exact to the last digit
     // against its own result, so a shorter reach could drop a contact that a
     // test over every triangle finds.
-    const auto test = [&](std::size_t i, const TVec3d& normal) {
-        const TSearchTreeTriangle& t = Triangles[i];
+    const auto test = [&](std::size_t i, const TSearchTreeTriangle& t, const TVec3d& normal) {
         double travel;
         TVec3d point;
         if (!SweepTriangle(q, t.P[0], t.P[1], t.P[2], normal, travel, point)) return;
@@ -96,7 +95,7 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         if ((least - shift) * bounds.UnitToTravel > cutoff) return;
         for (std::size_t j = 0; j < count; ++j) {
             if ((low[j] - shift) * bounds.UnitToTravel > cutoff) continue;
-            const TSearchTreeTriangle& t = Triangles[first + j];
+            const TSearchTreeTriangle t = TriangleAt(first + j);
             const TVec3d a = ToVec3d(t.P[0]);
             if (bounds.Triangle(a - q.Start, ToVec3d(t.P[1]) - q.Start, ToVec3d(t.P[2]) - q.Start) > cutoff) continue;
             const TVec3d normal = TriangleNormal(t.P[0], t.P[1], t.P[2]);
@@ -108,13 +107,13 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
             // plane (a parallel plane out of reach gives +inf, one within
             // reach 0 or a NaN, which skips nothing).
             if ((s0 - bounds.Reach) / -nd > cutoff) continue;
-            test(first + j, normal);
+            test(first + j, t, normal);
         }
     };
 
-    if (hintTree == this && hint < Triangles.size()) {
-        const TSearchTreeTriangle& t = Triangles[hint];
-        test(hint, TriangleNormal(t.P[0], t.P[1], t.P[2]));
+    if (hintTree == this && hint < Sources.size()) {
+        const TSearchTreeTriangle t = TriangleAt(hint);
+        test(hint, t, TriangleNormal(t.P[0], t.P[1], t.P[2]));
     }
     hintTree = this;
 

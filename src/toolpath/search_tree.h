@@ -37,12 +37,26 @@ struct TSearchTreeNode {
     int32_t Count;
 };
 
-// A triangle as the tree keeps it: the corners and the place in the model's
-// order. Its normal is computed when a sweep needs it, which is rare enough
-// to cost less than the memory to keep it.
+// A triangle as a sweep reads it from the tree: the corners and the place in
+// the model's order. Its normal is computed when a sweep needs it, which is
+// rare enough to cost less than the memory to keep it.
 struct TSearchTreeTriangle {
     TVector3f P[3];
     int32_t Index;
+};
+
+// The tree's corners, coordinate by coordinate: coordinate c (x, y, z) of
+// corner k of the triangle at position i is Data[(3 k + c) * Stride + i], so
+// the leaf test can take a whole leaf at once.
+struct TCornerRows {
+    const float* Data = nullptr;
+    std::size_t Stride = 0;
+
+    TVector3f At(std::size_t i, std::size_t k) const
+    {
+        const float* p = Data + 3 * k * Stride + i;
+        return {p[0], p[Stride], p[2 * Stride]};
+    }
 };
 
 // A bounding-volume hierarchy with small leaves. It holds copies of the
@@ -53,7 +67,7 @@ public:
     void Build(const TFreeForm& Model);
     void Clear();
     bool Empty() const { return Nodes.empty(); }
-    std::size_t TriangleCount() const { return Triangles.size(); }
+    std::size_t TriangleCount() const { return Sources.size(); }
 
     // Sweep in the model's own frame. Every triangle the ball could touch
     // within Query.MaxTravel is tested; subtrees and triangles are skipped
@@ -65,12 +79,17 @@ public:
 private:
     friend class TSweepFan;
 
+    TCornerRows Rows() const { return {Corners.data(), CornerStride}; }
+    TSearchTreeTriangle TriangleAt(std::size_t i) const
+    {
+        const TCornerRows rows = Rows();
+        return {{rows.At(i, 0), rows.At(i, 1), rows.At(i, 2)}, Sources[i]};
+    }
+
     std::vector<TSearchTreeNode> Nodes;
-    std::vector<TSearchTreeTriangle> Triangles;
-    // The same corners coordinate by coordinate, for the leaf test to take a
-    // whole leaf at once: coordinate c (x, y, z) of corner k of the triangle
-    // at position i is Corners[(3 k + c) * CornerStride + i]. Each row has a
-    // leaf's worth of padding at its end, so a full leaf can always be read.
+    std::vector<int32_t> Sources;  // the model's triangle order, by position in the tree
+    // See TCornerRows. Each row has a leaf's worth of padding at its end, so a
+    // full leaf can always be read.
     std::vector<float> Corners;
     std::size_t CornerStride = 0;
     double Extent = 0.0;  // the largest coordinate magnitude of any corner

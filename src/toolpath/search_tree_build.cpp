@@ -180,7 +180,7 @@ struct TSlabSum {
     uint32_t Begin, End;
 };
 
-void SetSlab(TSearchTreeNode& n, const TSlabSum& sum, const std::vector<TSearchTreeTriangle>& tris)
+void SetSlab(TSearchTreeNode& n, const TSlabSum& sum, const TCornerRows& rows)
 {
     const double length =
         std::sqrt(sum.Area[0] * sum.Area[0] + sum.Area[1] * sum.Area[1] + sum.Area[2] * sum.Area[2]);
@@ -190,7 +190,8 @@ void SetSlab(TSearchTreeNode& n, const TSlabSum& sum, const std::vector<TSearchT
     // Products of two floats are exact in double, so only the sums round.
     double low = INFINITY, high = -INFINITY;
     for (uint32_t i = sum.Begin; i < sum.End; ++i)
-        for (const TVector3f& p : tris[i].P) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            const TVector3f p = rows.At(i, k);
             const double v = double(axis[0]) * p.x + double(axis[1]) * p.y + double(axis[2]) * p.z;
             low = std::min(low, v);
             high = std::max(high, v);
@@ -205,7 +206,7 @@ void SetSlab(TSearchTreeNode& n, const TSlabSum& sum, const std::vector<TSearchT
     n.High = hi;
 }
 
-TSlabSum FillSlabs(std::vector<TSearchTreeNode>& nodes, const std::vector<TSearchTreeTriangle>& tris, int32_t index)
+TSlabSum FillSlabs(std::vector<TSearchTreeNode>& nodes, const TCornerRows& rows, int32_t index)
 {
     TSearchTreeNode& n = nodes[std::size_t(index)];
     TSlabSum sum{};
@@ -213,19 +214,19 @@ TSlabSum FillSlabs(std::vector<TSearchTreeNode>& nodes, const std::vector<TSearc
         sum.Begin = uint32_t(n.First);
         sum.End = uint32_t(n.First + n.Count);
         for (uint32_t i = sum.Begin; i < sum.End; ++i) {
-            const TVec3d a = ToVec3d(tris[i].P[0]);
-            const TVec3d c = Cross(ToVec3d(tris[i].P[1]) - a, ToVec3d(tris[i].P[2]) - a);
+            const TVec3d a = ToVec3d(rows.At(i, 0));
+            const TVec3d c = Cross(ToVec3d(rows.At(i, 1)) - a, ToVec3d(rows.At(i, 2)) - a);
             sum.Area[0] += c.x;
             sum.Area[1] += c.y;
             sum.Area[2] += c.z;
         }
     } else {
-        const TSlabSum l = FillSlabs(nodes, tris, index + 1), r = FillSlabs(nodes, tris, n.First);
+        const TSlabSum l = FillSlabs(nodes, rows, index + 1), r = FillSlabs(nodes, rows, n.First);
         sum.Begin = l.Begin;
         sum.End = r.End;
         for (int k = 0; k < 3; ++k) sum.Area[k] = l.Area[k] + r.Area[k];
     }
-    if (sum.End - sum.Begin <= SlabLimit) SetSlab(nodes[std::size_t(index)], sum, tris);
+    if (sum.End - sum.Begin <= SlabLimit) SetSlab(nodes[std::size_t(index)], sum, rows);
     return sum;
 }
 
@@ -238,15 +239,11 @@ void TSearchTree::Build(const TFreeForm& Model)
     ForEachTriangle(Model, [&](const TVector3f&, const TVector3f&, const TVector3f&) { ++total; });
     if (total == 0 || total > std::size_t(INT32_MAX)) return;
 
-    std::vector<TVector3f> corners;
-    corners.reserve(3 * total);
     std::vector<TBuildRecord> records;
     records.reserve(total);
+    uint32_t next = 0;
     ForEachTriangle(Model, [&](const TVector3f& p1, const TVector3f& p2, const TVector3f& p3) {
-        const uint32_t i = uint32_t(corners.size() / 3);
-        corners.push_back(p1);
-        corners.push_back(p2);
-        corners.push_back(p3);
+        const uint32_t i = next++;
         // A triangle with a corner that is not finite never takes part in a
         // sweep (its normal is not a number), and it would spoil the boxes.
         if (!Finite(ToVec3d(p1)) || !Finite(ToVec3d(p2)) || !Finite(ToVec3d(p3))) return;
@@ -277,29 +274,37 @@ void TSearchTree::Build(const TFreeForm& Model)
         Nodes.insert(Nodes.end(), right.begin(), right.end());
     }
 
-    Triangles.reserve(records.size());
-    for (const TBuildRecord& r : records) {
-        const TVector3f* p = &corners[std::size_t(r.Source) * 3];
-        Triangles.push_back({{p[0], p[1], p[2]}, int32_t(r.Source)});
+    // The corners go straight from the model to their places in the tree,
+    // without a copy in the model's order.
+    std::vector<uint32_t> place(total, UINT32_MAX);
+    Sources.resize(records.size());
+    for (uint32_t i = 0; i < n; ++i) {
+        place[records[i].Source] = i;
+        Sources[i] = int32_t(records[i].Source);
     }
-    CornerStride = Triangles.size() + LeafSize;
+    std::vector<TBuildRecord>().swap(records);
+    CornerStride = n + LeafSize;
     Corners.assign(9 * CornerStride, 0.0f);
-    for (std::size_t i = 0; i < Triangles.size(); ++i)
+    uint32_t source = 0;
+    ForEachTriangle(Model, [&](const TVector3f& p1, const TVector3f& p2, const TVector3f& p3) {
+        const uint32_t i = place[source++];
+        if (i == UINT32_MAX) return;
+        const TVector3f* corner[3] = {&p1, &p2, &p3};
         for (std::size_t k = 0; k < 3; ++k) {
-            const TVector3f& p = Triangles[i].P[k];
-            Corners[(3 * k + 0) * CornerStride + i] = p.x;
-            Corners[(3 * k + 1) * CornerStride + i] = p.y;
-            Corners[(3 * k + 2) * CornerStride + i] = p.z;
+            Corners[(3 * k + 0) * CornerStride + i] = corner[k]->x;
+            Corners[(3 * k + 1) * CornerStride + i] = corner[k]->y;
+            Corners[(3 * k + 2) * CornerStride + i] = corner[k]->z;
         }
+    });
     Extent = 0.0;
     for (const float v : Nodes[0].Box) Extent = std::max(Extent, std::abs(double(v)));
 
     // The two subtrees below the root are independent.
     if (Nodes[0].Count > 0) {
-        FillSlabs(Nodes, Triangles, 0);
+        FillSlabs(Nodes, Rows(), 0);
     } else {
-        std::thread worker([&] { FillSlabs(Nodes, Triangles, 1); });
-        FillSlabs(Nodes, Triangles, Nodes[0].First);
+        std::thread worker([&] { FillSlabs(Nodes, Rows(), 1); });
+        FillSlabs(Nodes, Rows(), Nodes[0].First);
         worker.join();
     }
 }
