@@ -61,23 +61,34 @@ void TRingProber::Add(double Angle, float Y, double Rotary)
 
 void TRingProber::AddRevolution(double AngularIncrement, bool Reverse, float& Y, double Dy)
 {
-    const auto advance = [&] {
+    // Every revolution at the same increment and direction visits the same
+    // angles, so their sines and cosines are worked out once per run.
+    std::vector<TProbeSample>& turn = Turns[Reverse ? 1 : 0];
+    double& increment = TurnIncrements[Reverse ? 1 : 0];
+    if (!(increment == AngularIncrement)) {
+        const std::size_t first = Samples.size();
+        if (!Reverse) {
+            double a = 0.0;
+            do {
+                Add(a, 0.0f, a);
+                a = a + AngularIncrement;
+            } while (a <= FullTurn);
+        } else {
+            double a = FullTurn;
+            do {
+                Add(a, 0.0f, RotaryValue(a, AngularIncrement, true));
+                a = a - AngularIncrement;
+            } while (a >= 0.0);
+        }
+        turn.assign(Samples.begin() + std::ptrdiff_t(first), Samples.end());
+        Samples.resize(first);
+        increment = AngularIncrement;
+    }
+    for (TProbeSample s : turn) {
         if (Dy != 0.0) Y = static_cast<float>(Y + Dy);
-    };
-    if (!Reverse) {
-        double a = 0.0;
-        do {
-            advance();
-            Add(a, Y, a);
-            a = a + AngularIncrement;
-        } while (a <= FullTurn);
-    } else {
-        double a = FullTurn;
-        do {
-            advance();
-            Add(a, Y, RotaryValue(a, AngularIncrement, true));
-            a = a - AngularIncrement;
-        } while (a >= 0.0);
+        s.Start.y = Y;
+        s.AxisPoint.y = Y;
+        Samples.push_back(s);
     }
 }
 

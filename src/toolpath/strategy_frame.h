@@ -1,6 +1,7 @@
 // What the three strategies share: increments and their defaults, sampling geometry, the rotary value, batched probing of one ring.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -57,4 +58,8 @@ private:
     const TProbeFunction& Probe;
     double r, cx, cz;
     std::unique_ptr<TProbePool> Pool;
+    // One revolution's samples at y = 0, forwards and reversed, for the
+    // increment beside them (not a number until worked out).
+    std::vector<TProbeSample> Turns[2];
+    double TurnIncrements[2] = {NAN, NAN};
 };
