@@ -170,7 +170,7 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     found.clear();
     const double toTravel = bounds.UnitToTravel;
     const auto consider = [&](const TSweepFan::TPart& p) {
-        if (std::abs(p.W - fan.W) > p.Width + bounds.Reach) return;
+        if (std::abs(p.W - fan.W) > p.Depth + bounds.Reach) return;
         if (std::abs(p.U * fan.Ev - p.V * fan.Eu) > p.Width + bounds.Reach) return;
         const TSearchTreeNode& n = Nodes[static_cast<std::size_t>(p.Node)];
         const double b = bounds.Box(n.Box, n.Axis, n.Low, n.High, cutoff);

@@ -135,7 +135,9 @@ bool TSweepFan::Build(const TSearchTree& Tree_, const TVec3d& Origin_, const TVe
             continue;
         }
         const TVec3d d = BoxCentre(node.Box) - Origin;
-        TPart part{0.0, Dot(d, Axis), Dot(d, E1), Dot(d, E2), h + Margin, n};
+        const TVec3d half = BoxHalf(node.Box);
+        const double depth = std::abs(Axis.x) * half.x + std::abs(Axis.y) * half.y + std::abs(Axis.z) * half.z;
+        TPart part{0.0, Dot(d, Axis), Dot(d, E1), Dot(d, E2), h + Margin, std::min(h, depth) + Margin, n};
         if (!std::isfinite(part.W) || !std::isfinite(part.U) || !std::isfinite(part.V) || !std::isfinite(h)) {
             Clear();
             return false;

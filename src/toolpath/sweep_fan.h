@@ -31,6 +31,7 @@ public:
         double W;        // the centre's place along the axis
         double U, V;     // the centre across the axis
         double Width;    // bounding radius plus Margin
+        double Depth;    // half the box's extent along the axis plus Margin
         int32_t Node;
     };
 
