@@ -90,11 +90,12 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         }
         double least = INFINITY;
         for (std::size_t j = 0; j < count; ++j) least = std::min(least, low[j]);
-        // Measured from Start, less the lift, in travel.
-        const double shift = Dot(q.Start, G) + lift;
-        if ((least - shift) * bounds.UnitToTravel > cutoff) return;
+        // A corner value above this lies beyond the travel to beat (measured
+        // from Start, less the lift; the slack in the cutoff covers rounding).
+        const double beyond = cutoff / bounds.UnitToTravel + Dot(q.Start, G) + lift;
+        if (least > beyond) return;
         for (std::size_t j = 0; j < count; ++j) {
-            if ((low[j] - shift) * bounds.UnitToTravel > cutoff) continue;
+            if (low[j] > beyond) continue;
             const TSearchTreeTriangle t = TriangleAt(first + j);
             const TVec3d a = ToVec3d(t.P[0]);
             if (bounds.Triangle(a - q.Start, ToVec3d(t.P[1]) - q.Start, ToVec3d(t.P[2]) - q.Start) > cutoff) continue;
