@@ -234,7 +234,7 @@ bool TSweepFan::Covers(const TSweepBounds& B, double MaxTravel_, TSweep& S) cons
     if (!(distance * tilt <= Margin)) return false;
     // ... and passes the axis within Margin.
     const double uu = Dot(B.Unit, E1), uv = Dot(B.Unit, E2);
-    const double across = std::hypot(uu, uv);
+    const double across = std::sqrt(uu * uu + uv * uv);  // both parts of a unit vector
     if (!(across > 0.5)) return false;
     const double su = Dot(d, E1), sv = Dot(d, E2);
     if (!(std::abs(su * uv - sv * uu) <= Margin * across)) return false;
