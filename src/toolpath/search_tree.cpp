@@ -2,6 +2,7 @@
 #include "toolpath/search_tree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -94,8 +95,12 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         // from Start, less the lift; the slack in the cutoff covers rounding).
         const double beyond = cutoff / bounds.UnitToTravel + Dot(q.Start, G) + lift;
         if (least > beyond) return;
-        for (std::size_t j = 0; j < count; ++j) {
-            if (low[j] > beyond) continue;
+        // The triangles left, as bits, so the loop below does not branch on
+        // each one.
+        uint32_t left = 0;
+        for (std::size_t j = 0; j < count; ++j) left |= uint32_t(low[j] <= beyond) << j;
+        for (; left != 0; left &= left - 1) {
+            const std::size_t j = static_cast<std::size_t>(std::countr_zero(left));
             const TSearchTreeTriangle t = TriangleAt(first + j);
             const TVec3d a = ToVec3d(t.P[0]);
             if (bounds.Triangle(a - q.Start, ToVec3d(t.P[1]) - q.Start, ToVec3d(t.P[2]) - q.Start) > cutoff) continue;
