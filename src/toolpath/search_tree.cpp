@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "toolpath/sweep_bounds.h"
@@ -71,6 +72,9 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     // triangle's own tangent plane, far tighter, the sweep's own rule for
     // which triangles take part, computed the same way, and the triangle's
     // plane.
+    // The hint's triangle is tested before the search; its leaf need not
+    // test it again.
+    std::size_t hinted = SIZE_MAX;
     const auto openLeaf = [&](const TSearchTreeNode& n) {
         TVec3d G;
         double lift;
@@ -98,7 +102,7 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         // The triangles left, as bits, so the loop below does not branch on
         // each one.
         uint32_t left = 0;
-        for (std::size_t j = 0; j < count; ++j) left |= uint32_t(low[j] <= beyond) << j;
+        for (std::size_t j = 0; j < count; ++j) left |= uint32_t(low[j] <= beyond && first + j != hinted) << j;
         for (; left != 0; left &= left - 1) {
             const std::size_t j = static_cast<std::size_t>(std::countr_zero(left));
             const TSearchTreeTriangle t = TriangleAt(first + j);
@@ -118,6 +122,7 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     };
 
     if (hintTree == this && hint < Sources.size()) {
+        hinted = hint;
         const TSearchTreeTriangle t = TriangleAt(hint);
         test(hint, t, TriangleNormal(t.P[0], t.P[1], t.P[2]));
     }
