@@ -80,29 +80,39 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         double lift;
         bounds.Tangent(bounds.NearestOffset(n.Box, BoxCentre(n.Box) - q.Start), G, lift);
         // Every lane of a full leaf, whatever the leaf's count, so the loop
-        // has a fixed length and runs two lanes at a time; the lanes past
-        // the count are never read.
+        // has a fixed length and runs four lanes at a time, in 32-bit floats
+        // with an allowance for their rounding; the lanes past the count are
+        // never read.
         const std::size_t first = static_cast<std::size_t>(n.First), count = static_cast<std::size_t>(n.Count);
-        const double gx = G.x, gy = G.y, gz = G.z;
+        const float gx = float(G.x), gy = float(G.y), gz = float(G.z);
         const float* c = Corners.data() + first;
         const std::size_t row = CornerStride;
-        double low[SearchTreeLeafSize];
+        float low[SearchTreeLeafSize];
         for (std::size_t j = 0; j < SearchTreeLeafSize; ++j) {
-            const double v0 = c[j] * gx + c[row + j] * gy + c[2 * row + j] * gz;
-            const double v1 = c[3 * row + j] * gx + c[4 * row + j] * gy + c[5 * row + j] * gz;
-            const double v2 = c[6 * row + j] * gx + c[7 * row + j] * gy + c[8 * row + j] * gz;
+            const float v0 = c[j] * gx + c[row + j] * gy + c[2 * row + j] * gz;
+            const float v1 = c[3 * row + j] * gx + c[4 * row + j] * gy + c[5 * row + j] * gz;
+            const float v2 = c[6 * row + j] * gx + c[7 * row + j] * gy + c[8 * row + j] * gz;
             low[j] = std::min(v0, std::min(v1, v2));
         }
-        double least = INFINITY;
+        // Rounding G and the three products and two sums each move a value
+        // by at most 2^-24 of the sum of the products' sizes, which the
+        // box bounds.
+        const double size = std::max(std::abs(double(n.Box[0])), std::abs(double(n.Box[3]))) * std::abs(G.x) +
+                            std::max(std::abs(double(n.Box[1])), std::abs(double(n.Box[4]))) * std::abs(G.y) +
+                            std::max(std::abs(double(n.Box[2])), std::abs(double(n.Box[5]))) * std::abs(G.z);
+        float least = INFINITY;
         for (std::size_t j = 0; j < count; ++j) least = std::min(least, low[j]);
         // A corner value above this lies beyond the travel to beat (measured
         // from Start, less the lift; the slack in the cutoff covers rounding).
-        const double beyond = cutoff / bounds.UnitToTravel + Dot(q.Start, G) + lift;
-        if (least > beyond) return;
+        // Coordinates so large that a float product could overflow skip
+        // nothing.
+        const double beyond =
+            size < 1e30 ? cutoff / bounds.UnitToTravel + Dot(q.Start, G) + lift + 0x1p-21 * size : INFINITY;
+        if (double(least) > beyond) return;
         // The triangles left, as bits, so the loop below does not branch on
         // each one.
         uint32_t left = 0;
-        for (std::size_t j = 0; j < count; ++j) left |= uint32_t(low[j] <= beyond && first + j != hinted) << j;
+        for (std::size_t j = 0; j < count; ++j) left |= uint32_t(!(double(low[j]) > beyond) && first + j != hinted) << j;
         for (; left != 0; left &= left - 1) {
             const std::size_t j = static_cast<std::size_t>(std::countr_zero(left));
             const TSearchTreeTriangle t = TriangleAt(first + j);
