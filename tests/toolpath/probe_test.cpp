@@ -458,6 +458,13 @@ TEST(SweepFan, RadialSweepsFindWhatEveryTriangleGives)
     }
 }
 
+std::vector<TTri> Moved(std::vector<TTri> tris, const TVector3f& by)
+{
+    for (TTri& t : tris)
+        for (TVector3f& p : t) p = {p.x + by.x, p.y + by.y, p.z + by.z};
+    return tris;
+}
+
 // Probes in rings, one small step of angle apart as a strategy runs them, so
 // each starts with a tight travel to beat and the fan's lists are cut short.
 TEST(SweepFan, RingsOfProbesMatchTheWalkFromTheTop)
@@ -470,6 +477,9 @@ TEST(SweepFan, RingsOfProbesMatchTheWalkFromTheTop)
     } cases[] = {
         {"tube about the axis", Tube(360, 20, 20.0f, 60.0f), {0, 0, 0}},
         {"lumpy ball beside the axis", LumpyBall(rng, 22.0f, 40, 60), {1.5, 0, -2}},
+        // Far from the origin 32-bit corner values round by more than the
+        // search's own slack.
+        {"tube far from the origin", Moved(Tube(360, 20, 20.0f, 60.0f), {3000, 0, -2000}), {3000, 0, -2000}},
     };
     for (auto& c : cases) {
         const TFreeForm model = ModelOf(c.tris);
