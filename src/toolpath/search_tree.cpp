@@ -197,10 +197,13 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         const double b = bounds.Box(n.Box, n.Axis, n.Low, n.High, cutoff);
         if (b <= cutoff) found.push_back({b, p.Node});
     };
+    // A subtree reaching out less than this lies beyond the travel to beat
+    // (which does not change during the walk; its slack covers rounding).
+    const double outwardLeast = (fan.Base - bounds.Reach - cutoff / toTravel) / fan.Across;
     for (int32_t slice = fan.FirstSlice; slice <= fan.LastSlice; ++slice) {
         const TSweepFan::TCell& cell = Fan->Cell(slice, fan.Bucket);
         for (uint32_t i = cell.NearBegin; i < cell.NearEnd; ++i) {
-            if ((fan.Base - fan.Across * Fan->Outward(i) - bounds.Reach) * toTravel > cutoff) break;
+            if (Fan->Outward(i) < outwardLeast) break;
             consider(Fan->Part(i));
         }
         if ((fan.Base - fan.Across * cell.FarOutward - bounds.Reach) * toTravel <= cutoff)
