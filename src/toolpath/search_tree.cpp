@@ -66,15 +66,16 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         }
     };
 
+    // The hint's triangle is tested before the search; its leaf need not
+    // test it again.
+    std::size_t hinted = SIZE_MAX;
+
     // A leaf's triangles under one tangent plane (taken near the leaf's
     // point nearest the line of motion): the least corner value bounds the
     // whole leaf, and each triangle's least corner that triangle. Then the
     // triangle's own tangent plane, far tighter, the sweep's own rule for
     // which triangles take part, computed the same way, and the triangle's
     // plane.
-    // The hint's triangle is tested before the search; its leaf need not
-    // test it again.
-    std::size_t hinted = SIZE_MAX;
     const auto openLeaf = [&](const TSearchTreeNode& n) {
         TVec3d G;
         double lift;
@@ -112,7 +113,8 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         // The triangles left, as bits, so the loop below does not branch on
         // each one.
         uint32_t left = 0;
-        for (std::size_t j = 0; j < count; ++j) left |= uint32_t(!(double(low[j]) > beyond) && first + j != hinted) << j;
+        for (std::size_t j = 0; j < count; ++j)
+            left |= uint32_t(!(double(low[j]) > beyond) && first + j != hinted) << j;
         for (; left != 0; left &= left - 1) {
             const std::size_t j = static_cast<std::size_t>(std::countr_zero(left));
             const TSearchTreeTriangle t = TriangleAt(first + j);

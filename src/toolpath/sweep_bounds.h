@@ -164,11 +164,7 @@ struct TSweepBounds {
         const double k = Dot(G, axis);
         const TVec3d across = G - axis * k;
         const double along = k * ((k >= 0.0 ? double(Low) : double(High)) - Dot(axis, Start));
-        const double plane = (Dot(m, across) -
-                              (std::abs(across.x) * half.x + std::abs(across.y) * half.y +
-                               std::abs(across.z) * half.z) +
-                              along - lift) *
-                             UnitToTravel;
+        const double plane = (Dot(m, across) - BoxReach(across, half) + along - lift) * UnitToTravel;
         return std::max(enter, plane);
     }
 

@@ -75,10 +75,9 @@ public:
     // For a box with centre c (from a point of the axis) and half sizes h.
     double Outward(int32_t Bucket, const TVec3d& c, const TVec3d& h) const
     {
-        const auto reach = [&](const TVec3d& e) { return std::abs(e.x) * h.x + std::abs(e.y) * h.y + std::abs(e.z) * h.z; };
         const TVec3d& m = Mid[Bucket];
         const TVec3d& p = Side[Bucket];
-        const double along = Dot(c, m) + reach(m), aside = std::abs(Dot(c, p)) + reach(p);
+        const double along = Dot(c, m) + BoxReach(m, h), aside = std::abs(Dot(c, p)) + BoxReach(p, h);
         return std::max(along, along * CosHalf) + aside * SinHalf;
     }
 
@@ -135,8 +134,7 @@ bool TSweepFan::Build(const TSearchTree& Tree_, const TVec3d& Origin_, const TVe
             continue;
         }
         const TVec3d d = BoxCentre(node.Box) - Origin;
-        const TVec3d half = BoxHalf(node.Box);
-        const double depth = std::abs(Axis.x) * half.x + std::abs(Axis.y) * half.y + std::abs(Axis.z) * half.z;
+        const double depth = BoxReach(Axis, BoxHalf(node.Box));
         TPart part{0.0, Dot(d, Axis), Dot(d, E1), Dot(d, E2), h + Margin, std::min(h, depth) + Margin, n};
         if (!std::isfinite(part.W) || !std::isfinite(part.U) || !std::isfinite(part.V) || !std::isfinite(h)) {
             Clear();

@@ -30,5 +30,10 @@ inline TVec3d BoxHalf(const float* box)
 {
     return {0.5 * (double(box[3]) - box[0]), 0.5 * (double(box[4]) - box[1]), 0.5 * (double(box[5]) - box[2])};
 }
+// How far a box with half sizes Half reaches from its centre along e.
+inline double BoxReach(const TVec3d& e, const TVec3d& Half)
+{
+    return std::abs(e.x) * Half.x + std::abs(e.y) * Half.y + std::abs(e.z) * Half.z;
+}
 // A zero vector gives NaNs, which make every later comparison false.
 inline TVec3d Normalize(const TVec3d& a) { return a * (1.0 / std::sqrt(Dot(a, a))); }
