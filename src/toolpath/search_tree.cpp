@@ -193,8 +193,18 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     found.clear();
     const double toTravel = bounds.UnitToTravel;
     const auto consider = [&](const TSweepFan::TPart& p) {
-        if (std::abs(p.W - fan.W) > p.Depth + bounds.Reach) return;
-        if (std::abs(p.U * fan.Ev - p.V * fan.Eu) > p.Width + bounds.Reach) return;
+        const double axial = p.W - fan.W, aside = p.U * fan.Ev - p.V * fan.Eu;
+        if (std::abs(axial) > p.Depth + bounds.Reach) return;
+        if (std::abs(aside) > p.Width + bounds.Reach) return;
+        // The ball reaches the subtree's bounding ball only once its centre
+        // comes within the two radii of that ball's centre. The offsets
+        // above are measured from the sweep's plane and the axis, which the
+        // sweep keeps to within the fan's margin over its travel; a few
+        // margins more cover that.
+        const double reach = p.Width + bounds.Reach + 4.0 * fan.Margin,
+                     off2 = reach * reach - axial * axial - aside * aside;
+        if (!(off2 >= 0.0)) return;
+        if ((fan.Base - fan.Across * (p.U * fan.Eu + p.V * fan.Ev) - std::sqrt(off2)) * toTravel > cutoff) return;
         const TSearchTreeNode& n = Nodes[static_cast<std::size_t>(p.Node)];
         const double b = bounds.Box(n.Box, n.Axis, n.Low, n.High, cutoff);
         if (b <= cutoff) found.push_back({b, p.Node});

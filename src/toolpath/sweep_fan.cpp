@@ -242,6 +242,7 @@ bool TSweepFan::Covers(const TSweepBounds& B, double MaxTravel_, TSweep& S) cons
     S.Eu = -uu / across;
     S.Ev = -uv / across;
     S.Bucket = Wrap(BucketIndex(std::atan2(S.Eu, S.Ev)));
+    S.Margin = Margin;
     S.Base = w * slope - Dot(d, B.Unit) - tilt * TiltReach;
     const double reachOut = MaxH + Reach + 2.0 * Margin;
     const double first = std::floor((w - reachOut - SliceLow) / SliceWidth),

@@ -52,6 +52,7 @@ public:
         double Base = 0.0;    // (axis point - Start) . Unit less the tilt allowance
         double Across = 0.0;  // length of Unit's part across the axis
         double Eu = 0.0, Ev = 0.0;  // the outward direction across the axis
+        double Margin = 0.0;        // how far the sweep may stray from its plane and the axis
     };
 
     // Sorts the subtrees of Tree about the axis through Origin along Axis (in

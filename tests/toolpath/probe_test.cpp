@@ -510,6 +510,47 @@ TEST(SweepFan, RingsOfProbesMatchTheWalkFromTheTop)
     }
 }
 
+// Specks the ball only grazes with its side: what a probe can reach must not
+// be understated by even a little across the line or along the axis.
+TEST(SweepFan, GrazingProbesFindSpecks)
+{
+    std::vector<TTri> specks;
+    for (int k = 0; k < 8; ++k) {
+        const double a = k * M_PI / 4;
+        const float x = float(20 * std::sin(a)), y = float((k % 3 - 1) * 1.5), z = float(20 * std::cos(a));
+        // A leaf's worth of copies, so each speck is a subtree of its own.
+        for (int copy = 0; copy < 8; ++copy) {
+            specks.push_back({TVector3f{x, y, z}, TVector3f{x + 0.01f, y, z}, TVector3f{x, y + 0.01f, z}});
+            specks.push_back({TVector3f{x, y, z}, TVector3f{x, y + 0.01f, z}, TVector3f{x + 0.01f, y, z}});
+        }
+    }
+    const TFreeForm model = ModelOf(specks);
+    TSearchTree tree;
+    tree.Build(model);
+    const double ball = 2.5, travel = 120.05;
+    TSweepFan fan;
+    ASSERT_TRUE(fan.Build(tree, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, ball * 1.001, travel));
+    int hits = 0;
+    for (double w : {-1.5, 0.0, 1.5, 0.7, -2.2})
+        for (int k = 0; k < 18000; ++k) {
+            const double a = k * M_PI / 9000;
+            const TVec3d out{std::sin(a), 0, std::cos(a)};
+            TSweepQuery q;
+            q.Radius = ball;
+            q.MaxTravel = travel;
+            q.Start = TVec3d{0, w, 0} + out * 30.0;
+            q.Dir = out * -1.0;
+            TSweepHit fanned, walked;
+            const bool found = tree.SphereSweepIntersect(q, fanned, &fan);
+            ASSERT_EQ(found, tree.SphereSweepIntersect(q, walked)) << w << " " << k;
+            if (!found) continue;
+            ++hits;
+            ASSERT_EQ(fanned.Triangle, walked.Triangle) << w << " " << k;
+            ASSERT_EQ(fanned.Travel, walked.Travel) << w << " " << k;
+        }
+    EXPECT_GT(hits, 1000);
+}
+
 TEST(SweepFan, ProbesOfATurnedModelAreUnchanged)
 {
     std::mt19937 rng(17);
