@@ -218,7 +218,7 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
             if (Fan->Outward(i) < outwardLeast) break;
             consider(Fan->Part(i));
         }
-        if ((fan.Base - fan.Across * cell.FarOutward - bounds.Reach) * toTravel <= cutoff)
+        if (!(cell.FarOutward < outwardLeast))
             for (uint32_t i = cell.FarBegin; i < cell.FarEnd; ++i) consider(Fan->Part(i));
     }
     std::sort(found.begin(), found.end(), [](const TEntry& a, const TEntry& b) { return a.Bound < b.Bound; });

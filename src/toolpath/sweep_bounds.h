@@ -154,6 +154,7 @@ struct TSweepBounds {
 
         const TVec3d m = BoxCentre(box) - Start;
         const TVec3d half = BoxHalf(box);
+        // A box many times the ball's size gains nothing from a tangent plane.
         if (half.x + half.y + half.z > 2.0 * Reach) return enter;
         TVec3d G;
         double lift;
