@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <random>
 
@@ -465,8 +466,38 @@ std::vector<TTri> Moved(std::vector<TTri> tris, const TVector3f& by)
     return tris;
 }
 
-// Probes in rings, one small step of angle apart as a strategy runs them, so
-// each starts with a tight travel to beat and the fan's lists are cut short.
+// Radial sweeps in rings about the y axis through Origin, one small step of
+// angle apart as a strategy runs them (so each starts with a tight travel to
+// beat and the fan's lists are cut short), each searched with the fan and by
+// the walk from the top. Returns how many hit; -1 after the first sweep on
+// which the two disagree.
+int RingHitsAgreeing(const TSearchTree& tree, const TSweepFan& fan, const TVec3d& origin, double ball,
+                     double startRadius, std::initializer_list<double> planes, int steps, const char* name)
+{
+    int hits = 0;
+    for (double w : planes)
+        for (int k = 0; k < steps; ++k) {
+            const double a = k * 2 * M_PI / steps;
+            const TVec3d out{std::sin(a), 0, std::cos(a)};
+            TSweepQuery q;
+            q.Radius = ball;
+            q.MaxTravel = 120.05;
+            q.Start = origin + TVec3d{0, w, 0} + out * startRadius;
+            q.Dir = out * -1.0;
+            TSweepHit fanned, walked;
+            const bool found = tree.SphereSweepIntersect(q, fanned, &fan);
+            if (found != tree.SphereSweepIntersect(q, walked) ||
+                (found && (fanned.Triangle != walked.Triangle || fanned.Travel != walked.Travel))) {
+                ADD_FAILURE() << name << ": plane " << w << ", step " << k << ": found " << found << ", triangle "
+                              << fanned.Triangle << " against " << walked.Triangle << ", travel " << fanned.Travel
+                              << " against " << walked.Travel;
+                return -1;
+            }
+            hits += found;
+        }
+    return hits;
+}
+
 TEST(SweepFan, RingsOfProbesMatchTheWalkFromTheTop)
 {
     std::mt19937 rng(11);
@@ -485,28 +516,10 @@ TEST(SweepFan, RingsOfProbesMatchTheWalkFromTheTop)
         const TFreeForm model = ModelOf(c.tris);
         TSearchTree tree;
         tree.Build(model);
-        const double ball = 3.0, travel = 120.05;
+        const double ball = 3.0;
         TSweepFan fan;
-        ASSERT_TRUE(fan.Build(tree, c.origin, {0, 1, 0}, {0, 0, 1}, ball * 1.001, travel)) << c.name;
-        int hits = 0;
-        for (double w : {-17.3, 0.4, 12.6})
-            for (int k = 0; k < 720; ++k) {
-                const double a = k * M_PI / 360;
-                const TVec3d out{std::sin(a), 0, std::cos(a)};
-                TSweepQuery q;
-                q.Radius = ball;
-                q.MaxTravel = travel;
-                q.Start = c.origin + TVec3d{0, w, 0} + out * 35.0;
-                q.Dir = out * -1.0;
-                TSweepHit fanned, walked;
-                const bool found = tree.SphereSweepIntersect(q, fanned, &fan);
-                ASSERT_EQ(found, tree.SphereSweepIntersect(q, walked)) << c.name << " " << w << " " << k;
-                if (!found) continue;
-                ++hits;
-                ASSERT_EQ(fanned.Triangle, walked.Triangle) << c.name << " " << w << " " << k;
-                ASSERT_EQ(fanned.Travel, walked.Travel) << c.name << " " << w << " " << k;
-            }
-        EXPECT_EQ(hits, 3 * 720) << c.name;
+        ASSERT_TRUE(fan.Build(tree, c.origin, {0, 1, 0}, {0, 0, 1}, ball * 1.001, 120.05)) << c.name;
+        EXPECT_EQ(RingHitsAgreeing(tree, fan, c.origin, ball, 35.0, {-17.3, 0.4, 12.6}, 720, c.name), 3 * 720);
     }
 }
 
@@ -527,28 +540,10 @@ TEST(SweepFan, GrazingProbesFindSpecks)
     const TFreeForm model = ModelOf(specks);
     TSearchTree tree;
     tree.Build(model);
-    const double ball = 2.5, travel = 120.05;
+    const double ball = 2.5;
     TSweepFan fan;
-    ASSERT_TRUE(fan.Build(tree, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, ball * 1.001, travel));
-    int hits = 0;
-    for (double w : {-1.5, 0.0, 1.5, 0.7, -2.2})
-        for (int k = 0; k < 18000; ++k) {
-            const double a = k * M_PI / 9000;
-            const TVec3d out{std::sin(a), 0, std::cos(a)};
-            TSweepQuery q;
-            q.Radius = ball;
-            q.MaxTravel = travel;
-            q.Start = TVec3d{0, w, 0} + out * 30.0;
-            q.Dir = out * -1.0;
-            TSweepHit fanned, walked;
-            const bool found = tree.SphereSweepIntersect(q, fanned, &fan);
-            ASSERT_EQ(found, tree.SphereSweepIntersect(q, walked)) << w << " " << k;
-            if (!found) continue;
-            ++hits;
-            ASSERT_EQ(fanned.Triangle, walked.Triangle) << w << " " << k;
-            ASSERT_EQ(fanned.Travel, walked.Travel) << w << " " << k;
-        }
-    EXPECT_GT(hits, 1000);
+    ASSERT_TRUE(fan.Build(tree, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, ball * 1.001, 120.05));
+    EXPECT_GT(RingHitsAgreeing(tree, fan, {0, 0, 0}, ball, 30.0, {-1.5, 0.0, 1.5, 0.7, -2.2}, 18000, "specks"), 1000);
 }
 
 TEST(SweepFan, ProbesOfATurnedModelAreUnchanged)
