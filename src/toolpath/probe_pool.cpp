@@ -2,6 +2,7 @@
 #include "toolpath/probe_pool.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 constexpr std::size_t ChunkSize = 16;
@@ -22,12 +23,13 @@ TProbePool::~TProbePool()
     for (std::thread& t : Workers) t.join();
 }
 
-void TProbePool::RunChunks()
+void TProbePool::RunChunks(const TResultsReady* Ready)
 {
     const std::vector<TProbeSample>& samples = *JobSamples;
     std::vector<TProbeResult>& results = *JobResults;
     try {
         while (true) {
+            if (Ready) HandOverFinished(*Ready);
             const std::size_t begin = Next.fetch_add(ChunkSize);
             if (begin >= samples.size()) return;
             const std::size_t end = std::min(samples.size(), begin + ChunkSize);
@@ -36,12 +38,26 @@ void TProbePool::RunChunks()
                 const bool hit = (*JobProbe)(samples[i].Start, samples[i].AxisPoint, depth);
                 results[i] = {hit, depth};
             }
+            std::atomic_ref<unsigned char>(Finished[begin / ChunkSize]).store(1, std::memory_order_release);
         }
     } catch (...) {
         std::lock_guard<std::mutex> g(Lock);
         if (!Failure) Failure = std::current_exception();
         Next = samples.size();
     }
+}
+
+// The results up to the first chunk still being probed.
+void TProbePool::HandOverFinished(const TResultsReady& Ready)
+{
+    const std::size_t count = JobSamples->size();
+    std::size_t end = HandedOver;
+    while (end < count && std::atomic_ref<unsigned char>(Finished[end / ChunkSize]).load(std::memory_order_acquire))
+        end = std::min(count, end + ChunkSize);
+    if (end == HandedOver) return;
+    const std::size_t begin = HandedOver;
+    HandedOver = end;
+    Ready(begin, end);
 }
 
 void TProbePool::Work()
@@ -54,7 +70,7 @@ void TProbePool::Work()
             if (Quit) return;
             seen = Generation;
         }
-        RunChunks();
+        RunChunks(nullptr);
         {
             std::lock_guard<std::mutex> g(Lock);
             --Busy;
@@ -64,9 +80,11 @@ void TProbePool::Work()
 }
 
 void TProbePool::ProbeAll(const TSampleProbe& Probe, const std::vector<TProbeSample>& Samples,
-                          std::vector<TProbeResult>& Results)
+                          std::vector<TProbeResult>& Results, const TResultsReady& Ready)
 {
     Results.assign(Samples.size(), TProbeResult{});
+    Finished.assign((Samples.size() + ChunkSize - 1) / ChunkSize, 0);
+    HandedOver = 0;
     JobProbe = &Probe;
     JobSamples = &Samples;
     JobResults = &Results;
@@ -82,10 +100,11 @@ void TProbePool::ProbeAll(const TSampleProbe& Probe, const std::vector<TProbeSam
         }
         Wake.notify_all();
     }
-    RunChunks();
+    RunChunks(Ready ? &Ready : nullptr);
     if (parallel) {
         std::unique_lock<std::mutex> g(Lock);
         Done.wait(g, [&] { return Busy == 0; });
     }
     if (Failure) std::rethrow_exception(Failure);
+    if (Ready) HandOverFinished(Ready);
 }

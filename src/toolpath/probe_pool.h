@@ -24,6 +24,8 @@ struct TProbeResult {
 };
 
 using TSampleProbe = std::function<bool(const TVector3f& Start, const TVector3f& AxisPoint, double& Depth)>;
+// Takes the finished results Begin up to End.
+using TResultsReady = std::function<void(std::size_t Begin, std::size_t End)>;
 
 // Results[i] always belongs to Samples[i]; which thread made it does not matter
 // because a probe depends on its sample alone.
@@ -34,12 +36,15 @@ public:
     TProbePool(const TProbePool&) = delete;
     TProbePool& operator=(const TProbePool&) = delete;
 
+    // Ready, when given, is handed every result in order on the calling
+    // thread, a run of finished ones at a time, while the others still probe.
     void ProbeAll(const TSampleProbe& Probe, const std::vector<TProbeSample>& Samples,
-                  std::vector<TProbeResult>& Results);
+                  std::vector<TProbeResult>& Results, const TResultsReady& Ready = {});
 
 private:
     void Work();
-    void RunChunks();
+    void RunChunks(const TResultsReady* Ready);
+    void HandOverFinished(const TResultsReady& Ready);
 
     std::vector<std::thread> Workers;
     std::mutex Lock;
@@ -52,5 +57,7 @@ private:
     const std::vector<TProbeSample>* JobSamples = nullptr;
     std::vector<TProbeResult>* JobResults = nullptr;
     std::atomic<std::size_t> Next{0};
+    std::vector<unsigned char> Finished;  // per chunk, set once its results are in
+    std::size_t HandedOver = 0;           // results passed to Ready so far
     std::exception_ptr Failure;
 };

@@ -94,11 +94,14 @@ void TRingProber::AddRevolution(double AngularIncrement, bool Reverse, float& Y,
 
 int64_t TRingProber::ProbeAndAppendHits(TMoveList& List, double FBilletLength)
 {
-    const int64_t probes = ProbeAll();
-    for (std::size_t i = 0; i < Samples.size(); ++i)
-        if (Results[i].Hit)
-            List.AddMove(mtFinishing, Samples[i].Start.y, 0.0, Results[i].Depth, Samples[i].Rotary, FBilletLength);
-    return probes;
+    if (!Probe) return ProbeAll();
+    // The moves of the first samples go in while the last are still probed.
+    Pool->ProbeAll(Probe, Samples, Results, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            if (Results[i].Hit)
+                List.AddMove(mtFinishing, Samples[i].Start.y, 0.0, Results[i].Depth, Samples[i].Rotary, FBilletLength);
+    });
+    return static_cast<int64_t>(Samples.size());
 }
 
 int64_t TRingProber::ProbeAll()

@@ -1,11 +1,14 @@
 // Tests of the Round, Spiral and Linear strategies with stand-in probes, and of parallel probing with the real one.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "mesh_fixtures.h"
 #include "toolpath/probe.h"
+#include "toolpath/probe_pool.h"
 #include "toolpath/search_tree.h"
 #include "toolpath/strategy.h"
 
@@ -357,6 +360,37 @@ TEST(Strategies, ParallelProbingGivesTheSameListAsSequential)
                             a.RotaryAxis == b.RotaryAxis && a.MoveType == b.MoveType)
                     << "move " << i << " with " << threads << " threads";
             }
+        }
+    }
+}
+
+// The caller takes finished results while the others still probe: every
+// result exactly once, in order, and never one that is not in yet. The other
+// threads are slower, so the caller often runs ahead of them.
+TEST(ProbePool, HandsOverEveryResultOnceInOrderWhenFinished)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    const TSampleProbe probe = [&](const TVector3f& s, const TVector3f&, double& depth) {
+        std::this_thread::sleep_for(std::chrono::microseconds(std::this_thread::get_id() == caller ? 10 : 100));
+        depth = s.x;
+        return int(s.x) % 3 != 0;
+    };
+    for (int threads : {1, 2, 3}) {
+        TProbePool pool(threads);
+        for (std::size_t count : {0u, 5u, 33u, 700u}) {
+            std::vector<TProbeSample> samples(count);
+            for (std::size_t i = 0; i < count; ++i) samples[i].Start.x = float(i);
+            std::vector<TProbeResult> results;
+            std::size_t next = 0;
+            pool.ProbeAll(probe, samples, results, [&](std::size_t begin, std::size_t end) {
+                ASSERT_EQ(begin, next);
+                ASSERT_LT(begin, end);
+                for (std::size_t i = begin; i < end; ++i)
+                    ASSERT_TRUE(results[i].Hit == (i % 3 != 0) && results[i].Depth == double(i))
+                        << "sample " << i << " with " << threads << " threads";
+                next = end;
+            });
+            EXPECT_EQ(next, count) << threads << " threads";
         }
     }
 }
