@@ -70,51 +70,59 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     // test it again.
     std::size_t hinted = SIZE_MAX;
 
-    // A leaf's triangles under one tangent plane (taken near the leaf's
-    // point nearest the line of motion): the least corner value bounds the
-    // whole leaf, and each triangle's least corner that triangle. Then the
-    // triangle's own tangent plane, far tighter, the sweep's own rule for
-    // which triangles take part, computed the same way, and the triangle's
-    // plane.
-    const auto openLeaf = [&](const TSearchTreeNode& n) {
+    // A tangent plane for the leaf test, in floats: its direction, and the
+    // corner value above which a point lies beyond the travel to beat
+    // (measured from Start, less the lift; the slack in the cutoff covers
+    // the double rounding). Rounding the direction and the three products
+    // and two sums of a corner value each move it by at most 2^-24 of the
+    // sum of the products' sizes, which the box bounds. Coordinates so large
+    // that a float product could overflow skip nothing.
+    struct TLeafPlane {
+        float X, Y, Z, Beyond;
+    };
+    const auto leafPlane = [&](const TSearchTreeNode& n, const TVec3d& offset) {
         TVec3d G;
         double lift;
-        bounds.Tangent(bounds.NearestOffset(n.Box, BoxCentre(n.Box) - q.Start), G, lift);
-        // Every lane of a full leaf, whatever the leaf's count, so the loop
-        // has a fixed length and runs four lanes at a time, in 32-bit floats
-        // with an allowance for their rounding; the lanes past the count are
-        // never read.
-        const std::size_t first = static_cast<std::size_t>(n.First), count = static_cast<std::size_t>(n.Count);
-        const float gx = float(G.x), gy = float(G.y), gz = float(G.z);
-        const float* c = Corners.data() + first;
-        const std::size_t row = CornerStride;
-        float low[SearchTreeLeafSize];
-        for (std::size_t j = 0; j < SearchTreeLeafSize; ++j) {
-            const float v0 = c[j] * gx + c[row + j] * gy + c[2 * row + j] * gz;
-            const float v1 = c[3 * row + j] * gx + c[4 * row + j] * gy + c[5 * row + j] * gz;
-            const float v2 = c[6 * row + j] * gx + c[7 * row + j] * gy + c[8 * row + j] * gz;
-            low[j] = std::min(v0, std::min(v1, v2));
-        }
-        // Rounding G and the three products and two sums each move a value
-        // by at most 2^-24 of the sum of the products' sizes, which the
-        // box bounds.
+        bounds.Tangent(offset, G, lift);
         const double size = std::max(std::abs(double(n.Box[0])), std::abs(double(n.Box[3]))) * std::abs(G.x) +
                             std::max(std::abs(double(n.Box[1])), std::abs(double(n.Box[4]))) * std::abs(G.y) +
                             std::max(std::abs(double(n.Box[2])), std::abs(double(n.Box[5]))) * std::abs(G.z);
-        float least = INFINITY;
-        for (std::size_t j = 0; j < count; ++j) least = std::min(least, low[j]);
-        // A corner value above this lies beyond the travel to beat (measured
-        // from Start, less the lift; the slack in the cutoff covers rounding).
-        // Coordinates so large that a float product could overflow skip
-        // nothing.
         const double beyond =
             size < 1e30 ? cutoff / bounds.UnitToTravel + Dot(q.Start, G) + lift + 0x1p-21 * size : INFINITY;
-        if (double(least) > beyond) return;
+        return TLeafPlane{float(G.x), float(G.y), float(G.z), RoundUp(beyond)};
+    };
+
+    // A leaf's triangles under two tangent planes, each a bound for the
+    // whole leaf: one taken near the leaf's point nearest the line of motion,
+    // where the contact is to be expected, one at its centre, which suits
+    // the triangles across it. A triangle whose least corner value lies
+    // beyond either is skipped. Then the triangle's own tangent plane, far
+    // tighter, the sweep's own rule for which triangles take part, computed
+    // the same way, and the triangle's plane.
+    const auto openLeaf = [&](const TSearchTreeNode& n) {
+        const TVec3d centre = BoxCentre(n.Box) - q.Start;
+        const TLeafPlane g = leafPlane(n, bounds.NearestOffset(n.Box, centre)), h = leafPlane(n, centre);
+        // Every lane of a full leaf, whatever the leaf's count, so the loop
+        // has a fixed length and runs four lanes at a time; the lanes past
+        // the count are never read.
+        const std::size_t first = static_cast<std::size_t>(n.First), count = static_cast<std::size_t>(n.Count);
+        const float* c = Corners.data() + first;
+        const std::size_t row = CornerStride;
+        float beyond[SearchTreeLeafSize];
+        for (std::size_t j = 0; j < SearchTreeLeafSize; ++j) {
+            const float x0 = c[j], y0 = c[row + j], z0 = c[2 * row + j];
+            const float x1 = c[3 * row + j], y1 = c[4 * row + j], z1 = c[5 * row + j];
+            const float x2 = c[6 * row + j], y2 = c[7 * row + j], z2 = c[8 * row + j];
+            const float lowG = std::min(x0 * g.X + y0 * g.Y + z0 * g.Z,
+                                        std::min(x1 * g.X + y1 * g.Y + z1 * g.Z, x2 * g.X + y2 * g.Y + z2 * g.Z));
+            const float lowH = std::min(x0 * h.X + y0 * h.Y + z0 * h.Z,
+                                        std::min(x1 * h.X + y1 * h.Y + z1 * h.Z, x2 * h.X + y2 * h.Y + z2 * h.Z));
+            beyond[j] = lowG > g.Beyond || lowH > h.Beyond ? 1.0f : 0.0f;
+        }
         // The triangles left, as bits, so the loop below does not branch on
-        // each one.
+        // each one; the hint's triangle was tested before the search.
         uint32_t left = 0;
-        for (std::size_t j = 0; j < count; ++j)
-            left |= uint32_t(!(double(low[j]) > beyond) && first + j != hinted) << j;
+        for (std::size_t j = 0; j < count; ++j) left |= uint32_t(beyond[j] == 0.0f && first + j != hinted) << j;
         for (; left != 0; left &= left - 1) {
             const std::size_t j = static_cast<std::size_t>(std::countr_zero(left));
             const TSearchTreeTriangle t = TriangleAt(first + j);

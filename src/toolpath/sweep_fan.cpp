@@ -16,13 +16,6 @@ constexpr int32_t MaxSlices = 1024;
 // stands for the bucket it meets after wrapping round.
 int32_t BucketIndex(double Angle) { return static_cast<int32_t>(std::floor((Angle + Pi) / BucketWidth)); }
 
-// The least float not below x.
-float RoundUp(double x)
-{
-    const float f = static_cast<float>(x);
-    return double(f) < x ? std::nextafter(f, INFINITY) : f;
-}
-
 int32_t Wrap(int32_t Index) { return ((Index % TSweepFan::Buckets) + TSweepFan::Buckets) % TSweepFan::Buckets; }
 
 double HalfDiagonal(const TSearchTreeNode& n)

@@ -35,5 +35,11 @@ inline double BoxReach(const TVec3d& e, const TVec3d& Half)
 {
     return std::abs(e.x) * Half.x + std::abs(e.y) * Half.y + std::abs(e.z) * Half.z;
 }
+// The least float not below x (a NaN stays one).
+inline float RoundUp(double x)
+{
+    const float f = static_cast<float>(x);
+    return double(f) < x ? std::nextafter(f, INFINITY) : f;
+}
 // A zero vector gives NaNs, which make every later comparison false.
 inline TVec3d Normalize(const TVec3d& a) { return a * (1.0 / std::sqrt(Dot(a, a))); }
