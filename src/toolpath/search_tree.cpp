@@ -10,6 +10,16 @@
 #include "toolpath/sweep_bounds.h"
 #include "toolpath/sweep_fan.h"
 
+namespace {
+
+// Bit j of a leaf's set of triangles.
+static_assert(SearchTreeLeafSize == 16);
+constexpr uint32_t LaneBits[SearchTreeLeafSize] = {1u << 0,  1u << 1,  1u << 2,  1u << 3,  1u << 4,  1u << 5,
+                                                   1u << 6,  1u << 7,  1u << 8,  1u << 9,  1u << 10, 1u << 11,
+                                                   1u << 12, 1u << 13, 1u << 14, 1u << 15};
+
+}  // namespace
+
 void TSearchTree::Clear()
 {
     Nodes.clear();
@@ -102,13 +112,13 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     const auto openLeaf = [&](const TSearchTreeNode& n) {
         const TVec3d centre = BoxCentre(n.Box) - q.Start;
         const TLeafPlane g = leafPlane(n, bounds.NearestOffset(n.Box, centre)), h = leafPlane(n, centre);
-        // Every lane of a full leaf, whatever the leaf's count, so the loop
-        // has a fixed length and runs four lanes at a time; the lanes past
-        // the count are never read.
+        // Every lane of a full leaf, whatever the leaf's count, so the loops
+        // have a fixed length and run four lanes at a time; the lanes past
+        // the count are dropped afterwards. Each lane left gives its bit.
         const std::size_t first = static_cast<std::size_t>(n.First), count = static_cast<std::size_t>(n.Count);
         const float* c = Corners.data() + first;
         const std::size_t row = CornerStride;
-        float beyond[SearchTreeLeafSize];
+        uint32_t kept[SearchTreeLeafSize];
         for (std::size_t j = 0; j < SearchTreeLeafSize; ++j) {
             const float x0 = c[j], y0 = c[row + j], z0 = c[2 * row + j];
             const float x1 = c[3 * row + j], y1 = c[4 * row + j], z1 = c[5 * row + j];
@@ -117,12 +127,14 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
                                         std::min(x1 * g.X + y1 * g.Y + z1 * g.Z, x2 * g.X + y2 * g.Y + z2 * g.Z));
             const float lowH = std::min(x0 * h.X + y0 * h.Y + z0 * h.Z,
                                         std::min(x1 * h.X + y1 * h.Y + z1 * h.Z, x2 * h.X + y2 * h.Y + z2 * h.Z));
-            beyond[j] = lowG > g.Beyond || lowH > h.Beyond ? 1.0f : 0.0f;
+            kept[j] = lowG > g.Beyond || lowH > h.Beyond ? 0u : LaneBits[j];
         }
         // The triangles left, as bits, so the loop below does not branch on
         // each one; the hint's triangle was tested before the search.
         uint32_t left = 0;
-        for (std::size_t j = 0; j < count; ++j) left |= uint32_t(beyond[j] == 0.0f && first + j != hinted) << j;
+        for (std::size_t j = 0; j < SearchTreeLeafSize; ++j) left |= kept[j];
+        left &= (1u << count) - 1u;
+        if (hinted - first < count) left &= ~(1u << (hinted - first));
         for (; left != 0; left &= left - 1) {
             const std::size_t j = static_cast<std::size_t>(std::countr_zero(left));
             const TSearchTreeTriangle t = TriangleAt(first + j);

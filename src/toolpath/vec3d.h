@@ -1,7 +1,10 @@
 // A small 64-bit vector type for the sweep geometry.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "model/mesh.h"
 
@@ -39,7 +42,13 @@ inline double BoxReach(const TVec3d& e, const TVec3d& Half)
 inline float RoundUp(double x)
 {
     const float f = static_cast<float>(x);
-    return double(f) < x ? std::nextafter(f, INFINITY) : f;
+    if (!(double(f) < x)) return f;
+    // f is below x, so it is not a NaN and not +inf; step one unit of its
+    // last place upwards (from -inf to the lowest finite float).
+    const uint32_t bits = std::bit_cast<uint32_t>(f);
+    if (f > 0.0f) return std::bit_cast<float>(bits + 1);
+    if (f < 0.0f) return std::bit_cast<float>(bits - 1);
+    return std::numeric_limits<float>::denorm_min();
 }
 // A zero vector gives NaNs, which make every later comparison false.
 inline TVec3d Normalize(const TVec3d& a) { return a * (1.0 / std::sqrt(Dot(a, a))); }
