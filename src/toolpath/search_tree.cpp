@@ -233,6 +233,7 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     // (which does not change during the walk; its slack covers rounding).
     const double outwardLeast = (fan.Base - bounds.Reach - cutoff / toTravel) / fan.Across;
     for (int32_t slice = fan.FirstSlice; slice <= fan.LastSlice; ++slice) {
+        if (!Fan->SliceInReach(slice, fan.W)) continue;
         const TSweepFan::TCell& cell = Fan->Cell(slice, fan.Bucket);
         for (uint32_t i = cell.NearBegin; i < cell.NearEnd; ++i) {
             if (Fan->Outward(i) < outwardLeast) break;

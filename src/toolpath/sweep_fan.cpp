@@ -87,6 +87,7 @@ void TSweepFan::Clear()
     Parts.clear();
     Order.clear();
     Cells.clear();
+    Spans.clear();
     Slices = 0;
 }
 
@@ -170,6 +171,15 @@ bool TSweepFan::Build(const TSearchTree& Tree_, const TVec3d& Origin_, const TVe
     for (std::size_t i = 0; i < Parts.size(); ++i) {
         const int32_t slice = static_cast<int32_t>(std::floor((Parts[i].W - SliceLow) / SliceWidth));
         placed[i].Row = std::size_t(std::clamp(slice, 0, Slices - 1)) * Buckets;
+    }
+    // A subtree further from a sweep's plane than its Depth and the reach
+    // cannot be touched; two margins more cover rounding.
+    Spans.assign(std::size_t(Slices), TSpan{});
+    for (std::size_t i = 0; i < Parts.size(); ++i) {
+        TSpan& span = Spans[placed[i].Row / Buckets];
+        const double reach = Parts[i].Depth + Reach + 2.0 * Margin;
+        span.Low = std::min(span.Low, Parts[i].W - reach);
+        span.High = std::max(span.High, Parts[i].W + reach);
     }
     const auto forCells = [](const TPlacedPart& p, auto&& near, auto&& far) {
         ForBuckets(p.NearLo, p.NearHi, [&](int32_t b) { near(p.Row + b); });

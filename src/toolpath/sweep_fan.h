@@ -1,6 +1,7 @@
 // The search tree's small subtrees sorted by angle about the rotary axis and by place along it, for radial sweeps.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -67,6 +68,13 @@ public:
     bool Covers(const TSweepBounds& Bounds, double MaxTravel, TSweep& S) const;
 
     const TCell& Cell(int32_t Slice, int Bucket) const { return Cells[std::size_t(Slice) * Buckets + Bucket]; }
+    // Whether a sweep whose plane lies at W along the axis can reach any
+    // subtree of the slice.
+    bool SliceInReach(int32_t Slice, double W) const
+    {
+        const TSpan& s = Spans[std::size_t(Slice)];
+        return W >= s.Low && W <= s.High;
+    }
     const TPart& Part(uint32_t i) const { return Parts[Order[i].Part]; }
     // For an entry of a cell's near list: an upper bound of (X - axis) . e
     // over the points X of its subtree's box and the unit vectors e across
@@ -87,4 +95,10 @@ private:
     };
     std::vector<TEntry> Order;  // the cells' lists
     std::vector<TCell> Cells;
+    // Per slice: where along the axis a sweep's plane must lie to come
+    // within reach of one of its subtrees.
+    struct TSpan {
+        double Low = INFINITY, High = -INFINITY;
+    };
+    std::vector<TSpan> Spans;
 };
