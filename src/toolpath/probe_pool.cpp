@@ -3,10 +3,31 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 namespace {
+
 constexpr std::size_t ChunkSize = 16;
+
+// The next ring follows within microseconds, sooner than a sleeping thread
+// wakes up, and the last chunk of a ring ends about as soon; so a thread that
+// waits for either first watches for it for a while before it sleeps.
+// Returns whether Ready came true in that time.
+template <class F>
+bool WatchFor(F&& Ready)
+{
+    constexpr auto Watch = std::chrono::microseconds(200);
+    const auto until = std::chrono::steady_clock::now() + Watch;
+    for (unsigned i = 1;; ++i) {
+        if (Ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();  // leaves the core to the other thread on it
+#endif
+        if (i % 64 == 0 && std::chrono::steady_clock::now() > until) return false;
+    }
 }
+
+}  // namespace
 
 TProbePool::TProbePool(int Threads)
 {
@@ -64,6 +85,7 @@ void TProbePool::Work()
 {
     std::size_t seen = 0;
     while (true) {
+        WatchFor([&] { return Generation.load(std::memory_order_acquire) != seen; });
         {
             std::unique_lock<std::mutex> g(Lock);
             Wake.wait(g, [&] { return Quit || Generation != seen; });
@@ -101,7 +123,7 @@ void TProbePool::ProbeAll(const TSampleProbe& Probe, const std::vector<TProbeSam
         Wake.notify_all();
     }
     RunChunks(Ready ? &Ready : nullptr);
-    if (parallel) {
+    if (parallel && !WatchFor([&] { return Busy.load(std::memory_order_acquire) == 0; })) {
         std::unique_lock<std::mutex> g(Lock);
         Done.wait(g, [&] { return Busy == 0; });
     }

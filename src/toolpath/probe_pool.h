@@ -49,8 +49,9 @@ private:
     std::vector<std::thread> Workers;
     std::mutex Lock;
     std::condition_variable Wake, Done;
-    std::size_t Generation = 0;
-    int Busy = 0;
+    // Changed under Lock; also watched without it while a thread waits.
+    std::atomic<std::size_t> Generation{0};
+    std::atomic<int> Busy{0};
     bool Quit = false;
 
     const TSampleProbe* JobProbe = nullptr;
