@@ -207,8 +207,11 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
 
     // The subtrees the fan lists near the sweep's line, in each slice along
     // the axis the outermost first: once the outermost reach of the rest of
-    // a list lies beyond the travel to beat, none of them can matter. Those
-    // that pass their bounds are searched nearest first.
+    // a list lies beyond the travel to beat, none of them can matter. A leaf
+    // that passes is opened at once: its own test bounds it more closely
+    // than its box, and with the hint's travel to beat from the start the
+    // order in which leaves are opened hardly matters. Larger subtrees that
+    // pass their bounds are searched nearest first.
     thread_local std::vector<TEntry> found;
     found.clear();
     const double toTravel = bounds.UnitToTravel;
@@ -226,6 +229,10 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         if (!(off2 >= 0.0)) return;
         if ((fan.Base - fan.Across * (p.U * fan.Eu + p.V * fan.Ev) - std::sqrt(off2)) * toTravel > cutoff) return;
         const TSearchTreeNode& n = Nodes[static_cast<std::size_t>(p.Node)];
+        if (n.Count > 0) {
+            openLeaf(n);
+            return;
+        }
         const double b = bounds.Box(n.Box, n.Axis, n.Low, n.High, cutoff);
         if (b <= cutoff) found.push_back({b, p.Node});
     };
