@@ -103,37 +103,38 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     };
 
     // A leaf's triangles under two tangent planes, each a bound for the
-    // whole leaf: one taken near the leaf's point nearest the line of motion,
-    // where the contact is to be expected, one at its centre, which suits
-    // the triangles across it. A triangle whose least corner value lies
-    // beyond either is skipped. Then the triangle's own tangent plane, far
-    // tighter, the sweep's own rule for which triangles take part, computed
-    // the same way, and the triangle's plane.
+    // whole leaf: first one taken near the leaf's point nearest the line of
+    // motion, where the contact is to be expected and which often leaves
+    // nothing, then one at its centre, which suits the triangles across it.
+    // A triangle whose least corner value lies beyond either is skipped.
+    // Then the triangle's own tangent plane, far tighter, the sweep's own
+    // rule for which triangles take part, computed the same way, and the
+    // triangle's plane.
     const auto openLeaf = [&](const TSearchTreeNode& n) {
-        const TVec3d centre = BoxCentre(n.Box) - q.Start;
-        const TLeafPlane g = leafPlane(n, bounds.NearestOffset(n.Box, centre)), h = leafPlane(n, centre);
-        // Every lane of a full leaf, whatever the leaf's count, so the loops
-        // have a fixed length and run four lanes at a time; the lanes past
-        // the count are dropped afterwards. Each lane left gives its bit.
         const std::size_t first = static_cast<std::size_t>(n.First), count = static_cast<std::size_t>(n.Count);
         const float* c = Corners.data() + first;
         const std::size_t row = CornerStride;
-        uint32_t kept[SearchTreeLeafSize];
-        for (std::size_t j = 0; j < SearchTreeLeafSize; ++j) {
-            const float x0 = c[j], y0 = c[row + j], z0 = c[2 * row + j];
-            const float x1 = c[3 * row + j], y1 = c[4 * row + j], z1 = c[5 * row + j];
-            const float x2 = c[6 * row + j], y2 = c[7 * row + j], z2 = c[8 * row + j];
-            const float lowG = std::min(x0 * g.X + y0 * g.Y + z0 * g.Z,
-                                        std::min(x1 * g.X + y1 * g.Y + z1 * g.Z, x2 * g.X + y2 * g.Y + z2 * g.Z));
-            const float lowH = std::min(x0 * h.X + y0 * h.Y + z0 * h.Z,
-                                        std::min(x1 * h.X + y1 * h.Y + z1 * h.Z, x2 * h.X + y2 * h.Y + z2 * h.Z));
-            kept[j] = lowG > g.Beyond || lowH > h.Beyond ? 0u : LaneBits[j];
-        }
-        // The triangles left, as bits, so the loop below does not branch on
-        // each one; the hint's triangle was tested before the search.
-        uint32_t left = 0;
-        for (std::size_t j = 0; j < SearchTreeLeafSize; ++j) left |= kept[j];
-        left &= (1u << count) - 1u;
+        // The triangles left under one plane, as bits, so the loop below
+        // does not branch on each one. Every lane of a full leaf, whatever
+        // the leaf's count, so the loops have a fixed length and run four
+        // lanes at a time; the lanes past the count are dropped afterwards.
+        const auto lanesUnder = [&](const TLeafPlane& g) {
+            uint32_t kept[SearchTreeLeafSize];
+            for (std::size_t j = 0; j < SearchTreeLeafSize; ++j) {
+                const float low = std::min(c[j] * g.X + c[row + j] * g.Y + c[2 * row + j] * g.Z,
+                                           std::min(c[3 * row + j] * g.X + c[4 * row + j] * g.Y + c[5 * row + j] * g.Z,
+                                                    c[6 * row + j] * g.X + c[7 * row + j] * g.Y + c[8 * row + j] * g.Z));
+                kept[j] = low > g.Beyond ? 0u : LaneBits[j];
+            }
+            uint32_t left = 0;
+            for (std::size_t j = 0; j < SearchTreeLeafSize; ++j) left |= kept[j];
+            return left;
+        };
+        const TVec3d centre = BoxCentre(n.Box) - q.Start;
+        uint32_t left = lanesUnder(leafPlane(n, bounds.NearestOffset(n.Box, centre))) & ((1u << count) - 1u);
+        if (left == 0) return;
+        left &= lanesUnder(leafPlane(n, centre));
+        // The hint's triangle was tested before the search.
         if (hinted - first < count) left &= ~(1u << (hinted - first));
         for (; left != 0; left &= left - 1) {
             const std::size_t j = static_cast<std::size_t>(std::countr_zero(left));
