@@ -18,6 +18,38 @@ constexpr uint32_t LaneBits[SearchTreeLeafSize] = {1u << 0,  1u << 1,  1u << 2, 
                                                    1u << 6,  1u << 7,  1u << 8,  1u << 9,  1u << 10, 1u << 11,
                                                    1u << 12, 1u << 13, 1u << 14, 1u << 15};
 
+// On processors with 256-bit vectors the leaf test runs eight lanes at a
+// time: the compiler makes a second version of it, which the program picks
+// when it starts. The values are the same as those of the four-lane one (the
+// same float operations, no fused multiply-add).
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target_clones)
+#define VELMORA_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef VELMORA_WIDE_VECTORS
+#define VELMORA_WIDE_VECTORS
+#endif
+
+// A leaf's triangles whose least corner value under the direction G lies not
+// above Beyond, as bits. C points at the leaf's first x of corner 0 in rows
+// Row apart (see TCornerRows). Every lane of a full leaf, whatever the
+// leaf's count, so the loops have a fixed length and run several lanes at a
+// time; the caller drops the lanes past the count.
+VELMORA_WIDE_VECTORS uint32_t LanesUnder(const float* C, std::size_t Row, float Gx, float Gy, float Gz, float Beyond)
+{
+    uint32_t kept[SearchTreeLeafSize];
+    for (std::size_t j = 0; j < SearchTreeLeafSize; ++j) {
+        const float low = std::min(C[j] * Gx + C[Row + j] * Gy + C[2 * Row + j] * Gz,
+                                   std::min(C[3 * Row + j] * Gx + C[4 * Row + j] * Gy + C[5 * Row + j] * Gz,
+                                            C[6 * Row + j] * Gx + C[7 * Row + j] * Gy + C[8 * Row + j] * Gz));
+        kept[j] = low > Beyond ? 0u : LaneBits[j];
+    }
+    uint32_t left = 0;
+    for (std::size_t j = 0; j < SearchTreeLeafSize; ++j) left |= kept[j];
+    return left;
+}
+
 }  // namespace
 
 void TSearchTree::Clear()
@@ -114,22 +146,9 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         const std::size_t first = static_cast<std::size_t>(n.First), count = static_cast<std::size_t>(n.Count);
         const float* c = Corners.data() + first;
         const std::size_t row = CornerStride;
-        // The triangles left under one plane, as bits, so the loop below
-        // does not branch on each one. Every lane of a full leaf, whatever
-        // the leaf's count, so the loops have a fixed length and run four
-        // lanes at a time; the lanes past the count are dropped afterwards.
-        const auto lanesUnder = [&](const TLeafPlane& g) {
-            uint32_t kept[SearchTreeLeafSize];
-            for (std::size_t j = 0; j < SearchTreeLeafSize; ++j) {
-                const float low = std::min(c[j] * g.X + c[row + j] * g.Y + c[2 * row + j] * g.Z,
-                                           std::min(c[3 * row + j] * g.X + c[4 * row + j] * g.Y + c[5 * row + j] * g.Z,
-                                                    c[6 * row + j] * g.X + c[7 * row + j] * g.Y + c[8 * row + j] * g.Z));
-                kept[j] = low > g.Beyond ? 0u : LaneBits[j];
-            }
-            uint32_t left = 0;
-            for (std::size_t j = 0; j < SearchTreeLeafSize; ++j) left |= kept[j];
-            return left;
-        };
+        // The triangles left, as bits, so the loop below does not branch on
+        // each one.
+        const auto lanesUnder = [&](const TLeafPlane& g) { return LanesUnder(c, row, g.X, g.Y, g.Z, g.Beyond); };
         const TVec3d centre = BoxCentre(n.Box) - q.Start;
         uint32_t left = lanesUnder(leafPlane(n, bounds.NearestOffset(n.Box, centre))) & ((1u << count) - 1u);
         if (left == 0) return;
