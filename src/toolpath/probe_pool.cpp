@@ -7,7 +7,11 @@
 
 namespace {
 
-constexpr std::size_t ChunkSize = 16;
+// A thread takes a share of what is left of a ring, never less than
+// MinChunk samples: long runs of neighbouring samples, which touch the same
+// part of the model one after the other, and small ones at the end, so the
+// threads finish together.
+constexpr std::size_t MinChunk = 16;
 
 // The next ring follows within microseconds, sooner than a sleeping thread
 // wakes up, and the last chunk of a ring ends about as soon; so a thread that
@@ -51,15 +55,18 @@ void TProbePool::RunChunks(const TResultsReady* Ready)
     try {
         while (true) {
             if (Ready) HandOverFinished(*Ready);
-            const std::size_t begin = Next.fetch_add(ChunkSize);
-            if (begin >= samples.size()) return;
-            const std::size_t end = std::min(samples.size(), begin + ChunkSize);
+            const std::size_t share = 2 * (Workers.size() + 1);
+            std::size_t begin = Next.load(std::memory_order_relaxed), end = 0;
+            do {
+                if (begin >= samples.size()) return;
+                end = std::min(samples.size(), begin + std::max(MinChunk, (samples.size() - begin) / share));
+            } while (!Next.compare_exchange_weak(begin, end, std::memory_order_relaxed));
             for (std::size_t i = begin; i < end; ++i) {
                 double depth = 0.0;
                 const bool hit = (*JobProbe)(samples[i].Start, samples[i].AxisPoint, depth);
                 results[i] = {hit, depth};
             }
-            std::atomic_ref<unsigned char>(Finished[begin / ChunkSize]).store(1, std::memory_order_release);
+            std::atomic_ref<std::size_t>(Finished[begin]).store(end, std::memory_order_release);
         }
     } catch (...) {
         std::lock_guard<std::mutex> g(Lock);
@@ -73,8 +80,11 @@ void TProbePool::HandOverFinished(const TResultsReady& Ready)
 {
     const std::size_t count = JobSamples->size();
     std::size_t end = HandedOver;
-    while (end < count && std::atomic_ref<unsigned char>(Finished[end / ChunkSize]).load(std::memory_order_acquire))
-        end = std::min(count, end + ChunkSize);
+    while (end < count) {
+        const std::size_t next = std::atomic_ref<std::size_t>(Finished[end]).load(std::memory_order_acquire);
+        if (next == 0) break;
+        end = next;
+    }
     if (end == HandedOver) return;
     const std::size_t begin = HandedOver;
     HandedOver = end;
@@ -105,7 +115,7 @@ void TProbePool::ProbeAll(const TSampleProbe& Probe, const std::vector<TProbeSam
                           std::vector<TProbeResult>& Results, const TResultsReady& Ready)
 {
     Results.assign(Samples.size(), TProbeResult{});
-    Finished.assign((Samples.size() + ChunkSize - 1) / ChunkSize, 0);
+    Finished.assign(Samples.size(), 0);
     HandedOver = 0;
     JobProbe = &Probe;
     JobSamples = &Samples;
@@ -113,7 +123,7 @@ void TProbePool::ProbeAll(const TSampleProbe& Probe, const std::vector<TProbeSam
     Next = 0;
     Failure = nullptr;
     // A short ring is not worth waking anyone for.
-    const bool parallel = !Workers.empty() && Samples.size() > 2 * ChunkSize;
+    const bool parallel = !Workers.empty() && Samples.size() > 2 * MinChunk;
     if (parallel) {
         {
             std::lock_guard<std::mutex> g(Lock);

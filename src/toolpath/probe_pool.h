@@ -58,7 +58,7 @@ private:
     const std::vector<TProbeSample>* JobSamples = nullptr;
     std::vector<TProbeResult>* JobResults = nullptr;
     std::atomic<std::size_t> Next{0};
-    std::vector<unsigned char> Finished;  // per chunk, set once its results are in
+    std::vector<std::size_t> Finished;  // at a chunk's first sample: its end, once its results are in
     std::size_t HandedOver = 0;           // results passed to Ready so far
     std::exception_ptr Failure;
 };
