@@ -21,8 +21,9 @@ constexpr uint32_t LaneBits[SearchTreeLeafSize] = {1u << 0,  1u << 1,  1u << 2, 
 // On processors with 256-bit vectors the leaf test runs eight lanes at a
 // time: the compiler makes a second version of it, which the program picks
 // when it starts. The values are the same as those of the four-lane one (the
-// same float operations, no fused multiply-add).
-#if defined(__x86_64__) && defined(__has_attribute)
+// same float operations, no fused multiply-add). The thread checker cannot
+// run the code that picks the version, so it gets the four-lane one only.
+#if defined(__x86_64__) && defined(__has_attribute) && !defined(__SANITIZE_THREAD__)
 #if __has_attribute(target_clones)
 #define VELMORA_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
 #endif
