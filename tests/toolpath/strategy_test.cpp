@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -392,6 +393,30 @@ TEST(ProbePool, HandsOverEveryResultOnceInOrderWhenFinished)
             });
             EXPECT_EQ(next, count) << threads << " threads";
         }
+    }
+}
+
+// A probe that fails ends the ring with its error, whichever thread met it,
+// and leaves the pool fit for the next ring.
+TEST(ProbePool, AFailedProbeEndsTheRingWithItsErrorAndThePoolGoesOn)
+{
+    const TSampleProbe probe = [](const TVector3f& s, const TVector3f&, double& depth) {
+        if (s.x == 300.0f) throw std::runtime_error("probe failed");
+        depth = s.x;
+        return true;
+    };
+    std::vector<TProbeSample> samples(700);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i].Start.x = float(i);
+    for (int threads : {1, 2, 3}) {
+        TProbePool pool(threads);
+        std::vector<TProbeResult> results;
+        EXPECT_THROW(pool.ProbeAll(probe, samples, results, [](std::size_t, std::size_t) {}), std::runtime_error)
+            << threads << " threads";
+        std::vector<TProbeSample> fine(samples.begin(), samples.begin() + 200);
+        std::size_t handed = 0;
+        pool.ProbeAll(probe, fine, results, [&](std::size_t, std::size_t end) { handed = end; });
+        EXPECT_EQ(handed, fine.size()) << threads << " threads";
+        EXPECT_EQ(results[199].Depth, 199.0);
     }
 }
 
