@@ -52,10 +52,10 @@ void TProbePool::RunChunks(const TResultsReady* Ready)
 {
     const std::vector<TProbeSample>& samples = *JobSamples;
     std::vector<TProbeResult>& results = *JobResults;
+    const std::size_t share = 2 * (Workers.size() + 1);
     try {
         while (true) {
             if (Ready) HandOverFinished(*Ready);
-            const std::size_t share = 2 * (Workers.size() + 1);
             std::size_t begin = Next.load(std::memory_order_relaxed), end = 0;
             do {
                 if (begin >= samples.size()) return;

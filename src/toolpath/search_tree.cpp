@@ -127,9 +127,10 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         TVec3d G;
         double lift;
         bounds.Tangent(offset, G, lift);
-        const double size = std::max(std::abs(double(n.Box[0])), std::abs(double(n.Box[3]))) * std::abs(G.x) +
-                            std::max(std::abs(double(n.Box[1])), std::abs(double(n.Box[4]))) * std::abs(G.y) +
-                            std::max(std::abs(double(n.Box[2])), std::abs(double(n.Box[5]))) * std::abs(G.z);
+        const TVec3d largest{std::max(std::abs(double(n.Box[0])), std::abs(double(n.Box[3]))),
+                             std::max(std::abs(double(n.Box[1])), std::abs(double(n.Box[4]))),
+                             std::max(std::abs(double(n.Box[2])), std::abs(double(n.Box[5])))};
+        const double size = BoxReach(G, largest);
         const double beyond =
             size < 1e30 ? cutoff / bounds.UnitToTravel + Dot(q.Start, G) + lift + 0x1p-21 * size : INFINITY;
         return TLeafPlane{float(G.x), float(G.y), float(G.z), RoundUp(beyond)};

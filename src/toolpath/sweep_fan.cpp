@@ -168,15 +168,14 @@ bool TSweepFan::Build(const TSearchTree& Tree_, const TVec3d& Origin_, const TVe
     SliceLow = wLow;
     SliceWidth = std::max({partSize, (wHigh - wLow) / (MaxSlices - 1), 1e-9 * (std::abs(wLow) + std::abs(wHigh) + 1.0)});
     Slices = std::min(MaxSlices, static_cast<int32_t>(std::floor((wHigh - wLow) / SliceWidth)) + 1);
-    for (std::size_t i = 0; i < Parts.size(); ++i) {
-        const int32_t slice = static_cast<int32_t>(std::floor((Parts[i].W - SliceLow) / SliceWidth));
-        placed[i].Row = std::size_t(std::clamp(slice, 0, Slices - 1)) * Buckets;
-    }
     // A subtree further from a sweep's plane than its Depth and the reach
     // cannot be touched; two margins more cover rounding.
     Spans.assign(std::size_t(Slices), TSpan{});
     for (std::size_t i = 0; i < Parts.size(); ++i) {
-        TSpan& span = Spans[placed[i].Row / Buckets];
+        const int32_t slice = std::clamp(static_cast<int32_t>(std::floor((Parts[i].W - SliceLow) / SliceWidth)), 0,
+                                         Slices - 1);
+        placed[i].Row = std::size_t(slice) * Buckets;
+        TSpan& span = Spans[std::size_t(slice)];
         const double reach = Parts[i].Depth + Reach + 2.0 * Margin;
         span.Low = std::min(span.Low, Parts[i].W - reach);
         span.High = std::max(span.High, Parts[i].W + reach);
