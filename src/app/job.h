@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/settings.h"
-#include "app/units.h"
+#include "base/units.h"
 #include "model/model_scene.h"
 #include "output/fnc_writer.h"
 #include "toolpath/move_list.h"

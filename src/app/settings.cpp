@@ -3,9 +3,9 @@
 
 #include <sys/stat.h>
 
-#include "app/file_access.h"
-#include "app/ini_file.h"
-#include "app/special_folders.h"
+#include "base/file_access.h"
+#include "base/ini_file.h"
+#include "base/special_folders.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/setting_values.h"
-#include "app/units.h"
+#include "base/units.h"
 
 // One object of this class lives for the whole run of the desktop program (the
 // window side makes it first and destroys it last). It holds the live job

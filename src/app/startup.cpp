@@ -4,15 +4,14 @@
 #include <QApplication>
 
 #include "app/options_module.h"
-#include "ui/main_form.h"
 
-int RunVelmora4D()
+int RunVelmora4D(const std::function<std::unique_ptr<QWidget>()>& MakeMainWindow)
 {
     TOptionsModule options;
     int result = 0;
     {
-        TVelmora4DMainForm form;
-        form.show();
+        std::unique_ptr<QWidget> form = MakeMainWindow();
+        form->show();
         result = QApplication::exec();
     }
     return result;

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/format_float.h"
-#include "app/input_fields.h"
+#include "base/format_float.h"
+#include "base/input_fields.h"
 #include "model/model_file.h"
 #include "model/orientation.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/units.h"
+#include "base/units.h"
 #include "model/mesh.h"
 #include "model/model_host.h"
 

@@ -3,9 +3,9 @@
 
 #include <numbers>
 
-#include "app/format_float.h"
-#include "app/format_length.h"
-#include "output/whole_file.h"
+#include "base/format_float.h"
+#include "base/format_length.h"
+#include "base/whole_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/units.h"
+#include "base/units.h"
 #include "toolpath/linears.h"
 
 // What the writer reads from the job and the settings. Lengths in mm,

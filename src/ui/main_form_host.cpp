@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/escape_key.h"
+#include "platform/escape_key.h"
 
 void TMainFormJobHost::ProcessEvents()
 {

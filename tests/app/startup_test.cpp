@@ -50,7 +50,7 @@ class StartupTest : public QObject {
             });
         });
         QTimer::singleShot(10000, [] { QApplication::exit(1); });  // a stuck run fails, not hangs
-        QCOMPARE(RunVelmora4D(), 0);
+        QCOMPARE(RunVelmora4D([] { return std::make_unique<TVelmora4DMainForm>(); }), 0);
         QVERIFY(!Velmora4DMainForm);
         QVERIFY(!Velmora4DOptions);
     }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "app/input_fields.h"
+#include "base/input_fields.h"
 
 namespace {
 

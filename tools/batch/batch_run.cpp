@@ -4,11 +4,11 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/input_fields.h"
+#include "base/input_fields.h"
 #include "batch/batch_host.h"
 #include "batch/moves_csv.h"
 #include "model/stl_export.h"
-#include "output/whole_file.h"
+#include "base/whole_file.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <QLocale>
 
 #include "app/settings.h"
-#include "app/special_folders.h"
+#include "base/special_folders.h"
 #include "batch/batch_inputs.h"
 #include "batch/batch_options.h"
 #include "batch/batch_run.h"

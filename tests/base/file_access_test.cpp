@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/file_access.h"
+#include "base/file_access.h"
 #include "temp_folder.h"
 
 namespace {

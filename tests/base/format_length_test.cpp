@@ -1,7 +1,7 @@
 // Tests of the length text in millimetres and inches.
 #include <gtest/gtest.h>
 
-#include "app/format_length.h"
+#include "base/format_length.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <sys/stat.h>
 
-#include "app/ini_file.h"
+#include "base/ini_file.h"
 #include "temp_folder.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Writing a file whole or not at all: a temporary file beside the target, renamed over it once complete.
-#include "output/whole_file.h"
+#include "base/whole_file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The numeric field table and the value a field gives back after a value is put into it.
-#include "app/input_fields.h"
+#include "base/input_fields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Whether a file may be created or rewritten, and small file-name helpers.
-#include "app/file_access.h"
+#include "base/file_access.h"
 
 #include <cerrno>
 

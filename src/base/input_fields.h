@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "app/units.h"
+#include "base/units.h"
 
 enum TNumberType { ntInteger = 0, ntFloat = 1 };
 

@@ -1,5 +1,5 @@
 // The Esc key poll for long computations: an application-wide watcher of the key.
-#include "app/escape_key.h"
+#include "platform/escape_key.h"
 
 #include <QCoreApplication>
 #include <QEvent>

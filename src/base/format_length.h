@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/units.h"
+#include "base/units.h"
 
 // Metric: mm, three decimals, at most 7 significant digits. Inch: Value/25.4,
 // four decimals, at most 6 significant digits. Halves round away from zero;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/special_folders.h"
+#include "base/special_folders.h"
 #include "temp_folder.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // Entry of the desktop program: the application, then start-up, loop and shutdown.
 #include <QApplication>
 
-#include "app/escape_key.h"
 #include "app/startup.h"
+#include "platform/escape_key.h"
+#include "ui/main_form.h"
 
 int main(int argc, char* argv[])
 {
@@ -11,5 +12,5 @@ int main(int argc, char* argv[])
     // which the window system would append to every window caption.
     QApplication::setApplicationName(QStringLiteral("Velmora 4D"));
     InstallEscapeWatcher();
-    return RunVelmora4D();
+    return RunVelmora4D([] { return std::make_unique<TVelmora4DMainForm>(); });
 }

@@ -1,7 +1,7 @@
 // A length as text in millimetres or inches, with the full stop as decimal separator.
-#include "app/format_length.h"
+#include "base/format_length.h"
 
-#include "app/format_float.h"
+#include "base/format_float.h"
 
 std::string FormatLength(TUnits Units, double Value)
 {

@@ -1,5 +1,5 @@
 // The user's and the system's special folders, and tidying of folder paths.
-#include "app/special_folders.h"
+#include "base/special_folders.h"
 
 #include <cstdlib>
 

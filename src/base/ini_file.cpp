@@ -1,5 +1,5 @@
 // An INI text file held in memory: case-blind lookup, edits in place, written whole or not at all.
-#include "app/ini_file.h"
+#include "base/ini_file.h"
 
 #include <cerrno>
 #include <climits>

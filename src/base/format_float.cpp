@@ -1,5 +1,5 @@
 // A number as fixed-point text with a given count of decimals, as fields and the part program show it.
-#include "app/format_float.h"
+#include "base/format_float.h"
 
 #include <algorithm>
 #include <charconv>

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-#include "app/confirm_overwrite.h"
+#include "ui/confirm_overwrite.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The question asked before a file is replaced.
-#include "app/confirm_overwrite.h"
+#include "ui/confirm_overwrite.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/escape_key.h"
+#include "platform/escape_key.h"
 
 class EscapeKeyTest : public QObject {
     Q_OBJECT

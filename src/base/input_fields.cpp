@@ -1,9 +1,9 @@
 // The numeric fields of the main window (range, step, display format) and the value a field holds once a value is put into it.
-#include "app/input_fields.h"
+#include "base/input_fields.h"
 
 #include <charconv>
 
-#include "app/format_float.h"
+#include "base/format_float.h"
 
 namespace {
 
