@@ -84,10 +84,10 @@ std::string UpperAscii(std::string S)
 
 }  // namespace
 
-std::string FindSettingsFile(const std::string& ExePath, bool& CanWrite)
+std::string FindBrenvikFile(const std::string& ExePath, const std::string& Ext, bool& CanWrite)
 {
     CanWrite = true;
-    const std::string name = ChangeFileExt(ExtractFileName(ExePath), ".INI");
+    const std::string name = ChangeFileExt(ExtractFileName(ExePath), Ext);
     const std::string folder = GetSpecialFolder(sfAppData);
     std::string file;
     if (!folder.empty()) {
@@ -102,6 +102,11 @@ std::string FindSettingsFile(const std::string& ExePath, bool& CanWrite)
     }
     if (!CanWriteFile(file)) CanWrite = false;
     return file;
+}
+
+std::string FindSettingsFile(const std::string& ExePath, bool& CanWrite)
+{
+    return FindBrenvikFile(ExePath, ".INI", CanWrite);
 }
 
 TVelmora4DOptions::TVelmora4DOptions(TNumberFormat Format) : NumberFormat(Format) {}

@@ -86,6 +86,12 @@ private:
     std::string FExeIni;
 };
 
+// The file named after the executable with the extension Ext in the user's
+// "Brenvik" configuration folder (made when missing; CanWrite is cleared when
+// that fails or the file cannot be written). Without a configuration folder it
+// is the executable's own path with ".INI".
+std::string FindBrenvikFile(const std::string& ExePath, const std::string& Ext, bool& CanWrite);
+
 // The settings file the desktop program uses when its executable is ExePath,
 // with CanWrite set as DataModuleCreate sets CanWriteToIni. Makes the
 // "Brenvik" folder when it is missing.
