@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -79,7 +80,9 @@ void TFormPosSize::Write()
     if (!r.isValid()) r = TheForm->geometry();
     const TFormBounds b{r.top(), r.left(), r.width(), r.height(), StateCode(state)};
     TIniFile ini;
-    ini.Load(FIniFile);
+    // A file that is there but cannot be read would lose the other windows'
+    // sections.
+    if (!ini.Load(FIniFile) && QFileInfo::exists(QFile::decodeName(QByteArray::fromStdString(FIniFile)))) return;
     WriteFormBounds(ini, SectionName(), b, Sizeable());
     // A failed write leaves the previous file as it was; the window simply
     // comes back where it was last time.
