@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -178,15 +179,17 @@ private slots:
         THelpMenu help;
         TTutorialsMenu tutorials(nullptr, QString::fromStdString(Program.Path));
         tutorials.BuildTutorialsMenu(&help.Menu, help.About);
-        QString said;
-        QTimer::singleShot(0, [&said] {
-            QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            said = box->text();
-            box->accept();
+        // The box's own event loop runs the answer; without a box the answer
+        // finds nothing and the text stays empty.
+        auto said = std::make_shared<QString>();
+        QTimer::singleShot(0, [said] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                *said = box->text();
+                box->accept();
+            }
         });
         Entry(&help.Menu, "c")->trigger();
-        QCOMPARE(said, QStringLiteral("Sorry - cannot play this AVI - Vistrel.exe is required"));
+        QCOMPARE(*said, QStringLiteral("Sorry - cannot play this AVI - Vistrel.exe is required"));
     }
 };
 
