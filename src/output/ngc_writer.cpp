@@ -86,7 +86,7 @@ public:
     {
         Header();
         const double firstAngle = J.Moves.empty() ? 0.0 : ToDegrees(J.Moves[0].RotaryAxis);
-        Unwrapped = firstAngle;
+        LastListAngle = firstAngle;
         Approach(firstAngle);
         for (const TLinears& m : J.Moves) {
             const double v[4] = {m.Axis1, m.Axis2, RadialWord(T.DatumIndex, J.FRadius, m.Axis3),
@@ -115,7 +115,8 @@ private:
     // reads from them.
     std::string Text[4];
     double Value[4] = {0.0, 0.0, 0.0, 0.0};
-    double Unwrapped = 0.0;
+    double LastListAngle = 0.0;
+    double Turns = 0.0;  // whole turns added to the list's angle
     bool FeedMode = false;
 
     std::string Length(double Mm) const { return FormatLength(J.Units, Mm); }
@@ -123,14 +124,17 @@ private:
     std::string WordText(int I, double V) const { return I < 3 ? Length(V) : FormatAngle(V); }
 
     // The move list restarts its angle with every ring and revolution (360
-    // to 0) and stores reversed rings from minus a full turn: the angle is
-    // taken whole turns up or down to lie nearest the one before, so the
-    // axis always turns the short way, as the ".fnc" dialect's reduced
-    // angles meant, and never back a full turn.
+    // to 0) and stores reversed rings from minus a full turn. Each step of
+    // the list's angle is taken as the short way round, as the ".fnc"
+    // dialect's reduced angles meant (exactly half a turn keeps its sense),
+    // and the whole turns it drops are carried on, so the axis never turns
+    // back a full turn.
     double Unwrap(double Degrees)
     {
-        Unwrapped = Degrees + 360.0 * std::round((Unwrapped - Degrees) / 360.0);
-        return Unwrapped;
+        const double turns = (Degrees - LastListAngle) / 360.0;
+        Turns -= std::copysign(std::ceil(std::fabs(turns) - 0.5), turns);
+        LastListAngle = Degrees;
+        return Degrees + 360.0 * Turns;
     }
 
     void Header()
