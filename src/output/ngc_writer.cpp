@@ -86,15 +86,18 @@ public:
     {
         Header();
         const double firstAngle = J.Moves.empty() ? 0.0 : ToDegrees(J.Moves[0].RotaryAxis);
+        // The machine's rotary axis stands anywhere; the path starts within
+        // half a turn of its zero, whole turns from the list's first angle.
         LastListAngle = firstAngle;
-        Approach(firstAngle);
+        Turns = -std::copysign(std::ceil(std::fabs(firstAngle / 360.0) - 0.5), firstAngle);
+        Approach(firstAngle + 360.0 * Turns);
         for (const TLinears& m : J.Moves) {
             const double v[4] = {m.Axis1, m.Axis2, RadialWord(T.DatumIndex, J.FRadius, m.Axis3),
                                  Unwrap(ToDegrees(m.RotaryAxis))};
             if (m.MoveType == mtRapid) Rapid(v);
             else Feed(v);
         }
-        const double retract[4] = {Value[0], Value[1], ClearanceHeight(T.DatumIndex, J.FRadius), Value[3]};
+        const double retract[4] = {Last[0], Last[1], ClearanceHeight(T.DatumIndex, J.FRadius), Last[3]};
         Feed(retract);
         Lines.push_back("G94");
         Lines.push_back("M5");
@@ -115,6 +118,8 @@ private:
     // reads from them.
     std::string Text[4];
     double Value[4] = {0.0, 0.0, 0.0, 0.0};
+    // The same position as given to the last line: mm and degrees.
+    double Last[4] = {0.0, 0.0, 0.0, 0.0};
     double LastListAngle = 0.0;
     double Turns = 0.0;  // whole turns added to the list's angle
     bool FeedMode = false;
@@ -176,6 +181,7 @@ private:
 
     void Set(int I, double V)
     {
+        Last[I] = V;
         Text[I] = WordText(I, V);
         Value[I] = ReadBack(Text[I]);
     }
@@ -216,6 +222,7 @@ private:
         std::string line = FeedMode ? "" : "G1 ";
         for (int i = 0; i < 4; ++i) {
             if (text[i] != Text[i]) line += L[i] + text[i] + " ";
+            Last[i] = V[i];
             Text[i] = text[i];
             Value[i] = value[i];
         }

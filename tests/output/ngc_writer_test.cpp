@@ -148,7 +148,8 @@ TEST(NgcWriter, InchCentreDatum)
 }
 
 // Each case: the move list's angles in degrees and the rotary words written
-// for them: the first is the pre-positioning, then a word wherever the angle
+// for them: the first is the pre-positioning, whole turns from the first
+// angle to lie within half a turn of zero, then a word wherever the angle
 // changes.
 TEST(NgcWriter, RotaryWordTakesTheShortWayAndNeverWrapsBack)
 {
@@ -160,9 +161,10 @@ TEST(NgcWriter, RotaryWordTakesTheShortWayAndNeverWrapsBack)
     const TCase cases[] = {
         {"rings restart at 0", {0, 90, 180, 270, 360, 0, 90}, {0, 90, 180, 270, 360, 450}},
         {"reversed rings end at minus a full turn", {-360, -270, -180, -90, -360, -270},
-         {-360, -270, -180, -90, 0, 90}},
-        {"an included angle across a full turn", {350, 355, 360, 365, 370}, {350, 355, 360, 365, 370}},
+         {0, 90, 180, 270, 360, 450}},
+        {"an included angle across a full turn", {350, 355, 360, 365, 370}, {-10, -5, 0, 5, 10}},
         {"backwards across zero", {10, 350, 330}, {10, -10, -30}},
+        {"a start far out", {-1000, -990}, {80, 90}},
         {"half-turn steps keep their sense", {0, 180, 360, 0, 180, 0}, {0, 180, 360, 540, 360}},
         {"many turns stay whole", {0, 120, 240, 360, 120, 240, 0}, {0, 120, 240, 360, 480, 600, 720}},
     };
