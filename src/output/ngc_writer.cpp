@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <numbers>
 
 #include "base/format_float.h"
@@ -68,6 +67,10 @@ std::string InverseTime(double PerMinute)
     return FormatFixed(PerMinute, decimals);
 }
 
+// Degrees as the nearest whole number of turns; exactly half a turn goes
+// towards zero, so a half-turn step keeps its sense.
+double WholeTurns(double Degrees) { return std::copysign(std::ceil(std::fabs(Degrees / 360.0) - 0.5), Degrees); }
+
 class TNGCBuilder {
 public:
     TNGCBuilder(const TFNCJob& Job, const TFNCTarget& Target) : J(Job), T(Target)
@@ -89,7 +92,7 @@ public:
         // The machine's rotary axis stands anywhere; the path starts within
         // half a turn of its zero, whole turns from the list's first angle.
         LastListAngle = firstAngle;
-        Turns = -std::copysign(std::ceil(std::fabs(firstAngle / 360.0) - 0.5), firstAngle);
+        Turns = -WholeTurns(firstAngle);
         Approach(firstAngle + 360.0 * Turns);
         for (const TLinears& m : J.Moves) {
             const double v[4] = {m.Axis1, m.Axis2, RadialWord(T.DatumIndex, J.FRadius, m.Axis3),
@@ -131,13 +134,12 @@ private:
     // The move list restarts its angle with every ring and revolution (360
     // to 0) and stores reversed rings from minus a full turn. Each step of
     // the list's angle is taken as the short way round, as the ".fnc"
-    // dialect's reduced angles meant (exactly half a turn keeps its sense),
-    // and the whole turns it drops are carried on, so the axis never turns
+    // dialect's reduced angles meant, and the whole turns it drops are
+    // carried on, so the axis never turns
     // back a full turn.
     double Unwrap(double Degrees)
     {
-        const double turns = (Degrees - LastListAngle) / 360.0;
-        Turns -= std::copysign(std::ceil(std::fabs(turns) - 0.5), turns);
+        Turns -= WholeTurns(Degrees - LastListAngle);
         LastListAngle = Degrees;
         return Degrees + 360.0 * Turns;
     }
