@@ -119,9 +119,10 @@ TParseResult ParseBatchCommandLine(const QStringList& Args, TBatchOptions& Optio
                                       "FILE");
     const QCommandLineOption exportStl("export-stl", "Also write the placed model as binary STL.", "FILE");
     const QCommandLineOption quiet({"q", "quiet"}, "No progress on standard error.");
-    p.addOptions({output, format, strategy, settings, rotate, scale, offset, fromEdgeX, fromEdgeZ, radius, length,
+    p.addOptions({output, strategy, settings, rotate, scale, offset, fromEdgeX, fromEdgeZ, radius, length,
                   inchModel, toolDiameter, feed, speed, angleStep, linearStep, maxDepth, includedAngle, reverse,
                   noReverse, roughing, datum, axes, units, movesCsv, exportStl, quiet});
+    p.addOption(format);
     p.addPositionalArgument("MODEL", "The model file, STL or 3DS.");
 
     if (!p.parse(Args)) {
@@ -138,7 +139,7 @@ TParseResult ParseBatchCommandLine(const QStringList& Args, TBatchOptions& Optio
     }
 
     // An option given twice would leave the user guessing which one counts.
-    for (const QCommandLineOption& opt : {output, format, strategy, settings, rotate, scale, offset, radius, length,
+    for (const QCommandLineOption& opt : {output, strategy, settings, rotate, scale, offset, radius, length,
                                           toolDiameter, feed, speed, angleStep, linearStep, maxDepth, includedAngle,
                                           roughing, datum, axes, units, movesCsv, exportStl}) {
         if (p.values(opt).size() > 1) {
@@ -164,6 +165,7 @@ TParseResult ParseBatchCommandLine(const QStringList& Args, TBatchOptions& Optio
             return f;
         };
 
+        if (p.values(format).size() > 1) throw TUsageError{"--format is given more than once"};
         if (p.isSet(format)) {
             const std::string f = text(format);
             if (f == "fnc") o.Format = pfFNC;
