@@ -2,6 +2,7 @@
 #include "output/ngc_writer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -63,6 +64,8 @@ double ReadBack(const std::string& Text)
 // speed far inside a per cent whatever the size.
 std::string InverseTime(double PerMinute)
 {
+    // No feed at all (never from the feed field) must not reach the logarithm.
+    if (!(PerMinute > 0.0) || !std::isfinite(PerMinute)) return FormatFixed(PerMinute, 3);
     const int decimals = std::clamp(5 - static_cast<int>(std::floor(std::log10(PerMinute))), 0, 9);
     return FormatFixed(PerMinute, decimals);
 }
