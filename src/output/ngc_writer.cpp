@@ -209,6 +209,12 @@ private:
         double value[4];
         bool any = false;
         for (int i = 0; i < 4; ++i) {
+            // Most moves keep a word or two; those need no formatting.
+            if (V[i] == Last[i] && !Text[i].empty()) {
+                text[i] = Text[i];
+                value[i] = Value[i];
+                continue;
+            }
             text[i] = WordText(i, V[i]);
             value[i] = ReadBack(text[i]);
             any = any || text[i] != Text[i];
