@@ -174,3 +174,19 @@ TSaveResult TJob::SaveFNC(const TFNCTarget& Target, const std::string& DateText,
     Error = WriteFNCProgram(FNCJob(DateText), Target);
     return Error.empty() ? srWritten : srWriteFailed;
 }
+
+TSaveResult TJob::SaveNGC(const TFNCTarget& Target, const std::string& DateText, std::string& Error)
+{
+    if (Toolpath.LinearCount < MinimumMovesToSave) return srTooFewMoves;
+    Error = NGCTargetError(Target);
+    if (!Error.empty()) return srRefused;
+    Toolpath.ReduceCollinearMoves(Model.FRadius);
+    Error = WriteNGCProgram(FNCJob(DateText), Target);
+    return Error.empty() ? srWritten : srWriteFailed;
+}
+
+TSaveResult TJob::SaveProgram(TProgramFormat Format, const TFNCTarget& Target, const std::string& DateText,
+                              std::string& Error)
+{
+    return Format == pfNGC ? SaveNGC(Target, DateText, Error) : SaveFNC(Target, DateText, Error);
+}

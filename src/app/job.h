@@ -8,6 +8,7 @@
 #include "base/units.h"
 #include "model/model_scene.h"
 #include "output/fnc_writer.h"
+#include "output/ngc_writer.h"
 #include "toolpath/move_list.h"
 #include "toolpath/search_tree.h"
 #include "toolpath/strategy.h"
@@ -36,7 +37,9 @@ private:
     TJob* Job = nullptr;
 };
 
-enum TSaveResult { srWritten, srTooFewMoves, srWriteFailed };
+// srRefused: the target does not suit the format (Error says why); the
+// move list and any existing file are left as they were.
+enum TSaveResult { srWritten, srTooFewMoves, srWriteFailed, srRefused };
 
 class TJob {
 public:
@@ -74,6 +77,11 @@ public:
     // moves, else the reduction and the writer. Error holds the writer's
     // message when the file could not be written.
     TSaveResult SaveFNC(const TFNCTarget& Target, const std::string& DateText, std::string& Error);
+    // The same for a LinuxCNC program (".ngc").
+    TSaveResult SaveNGC(const TFNCTarget& Target, const std::string& DateText, std::string& Error);
+    // SaveFNC or SaveNGC by Format, e.g. ProgramFormatOf(Target.FileName).
+    TSaveResult SaveProgram(TProgramFormat Format, const TFNCTarget& Target, const std::string& DateText,
+                            std::string& Error);
     // The job's values as the writer reads them (after any reduction).
     TFNCJob FNCJob(const std::string& DateText) const;
 

@@ -1,23 +1,17 @@
 // The ".fnc" part-program writer: the job's move list as G-code lines for a four-axis mill with a rotary axis.
 #include "output/fnc_writer.h"
 
-#include <numbers>
-
-#include "base/format_float.h"
 #include "base/format_length.h"
 #include "base/whole_file.h"
+#include "output/program_text.h"
 
 namespace {
 
-// Clearance of the approach and the retract above the billet's top, in mm.
-constexpr double Clearance = 5.0;
 // The last written values start far from any real value, so that the first
 // modal line writes every word that the approach did not set.
 constexpr double Unwritten = 99999.0;
 
-std::string Angle(double Degrees) { return FormatFixed(Degrees, 4); }
-
-double ToDegrees(double Radians) { return Radians * (180.0 / std::numbers::pi); }
+std::string Angle(double Degrees) { return FormatAngle(Degrees); }
 
 // One turn is taken off once; an angle a hair below a full turn would show
 // as 360.0000 and is written as 0 instead.
@@ -26,35 +20,6 @@ double ReduceAngle(double Degrees)
     if (Degrees >= 360.0) Degrees -= 360.0;
     if (Degrees >= 359.9999 && Degrees <= 360.0) Degrees = 0.0;
     return Degrees;
-}
-
-// The comment on line 2 must stay one line: a file name may hold line
-// breaks and other control characters, which a control would execute as a
-// new block. They become spaces, C1 controls (UTF-8 C2 80 to C2 9F) too.
-std::string CommentSafe(const std::string& Text)
-{
-    std::string out;
-    out.reserve(Text.size());
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(Text[i]);
-        if (c < 0x20 || c == 0x7F) {
-            out += ' ';
-        } else if (c == 0xC2 && i + 1 < Text.size() &&
-                   static_cast<unsigned char>(Text[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(Text[i + 1]) <= 0x9F) {
-            out += ' ';
-            ++i;
-        } else {
-            out += Text[i];
-        }
-    }
-    return out;
-}
-
-std::string NameWithoutFolder(const std::string& FileName)
-{
-    const auto slash = FileName.find_last_of('/');
-    return slash == std::string::npos ? FileName : FileName.substr(slash + 1);
 }
 
 class TProgramBuilder {
@@ -74,7 +39,7 @@ public:
         Approach();
         bool afterRapid = false;
         for (const TLinears& m : J.Moves) {
-            const double third = T.DatumIndex == 0 ? -m.Axis3 : J.FRadius - m.Axis3;
+            const double third = RadialWord(T.DatumIndex, J.FRadius, m.Axis3);
             const double fourth = ToDegrees(m.RotaryAxis);
             if (m.MoveType == mtRapid) {
                 RapidLine(m.Axis1, m.Axis2, third, fourth);
@@ -99,7 +64,7 @@ private:
 
     std::string Length(double Mm) const { return FormatLength(J.Units, Mm); }
     std::string Feed() const { return "F" + Length(J.Feedrate); }
-    double ClearanceHeight() const { return T.DatumIndex == 0 ? Clearance : J.FRadius + Clearance; }
+    double ClearanceHeight() const { return ::ClearanceHeight(T.DatumIndex, J.FRadius); }
 
     void Header()
     {
@@ -121,7 +86,7 @@ private:
     void Approach()
     {
         const std::string xy = T.Axis1Letter + Length(0.0) + " " + T.Axis2Letter + Length(0.0);
-        const double top = T.DatumIndex == 0 ? 0.0 : J.FRadius;
+        const double top = TopHeight(T.DatumIndex, J.FRadius);
         Lines.push_back("G00 " + xy);
         Lines.push_back("G00 " + xy + " " + T.Axis3Letter + Length(ClearanceHeight()));
         Lines.push_back("G01 " + xy + " " + T.Axis3Letter + Length(top) + " " + Feed());

@@ -107,6 +107,32 @@ TEST_F(JobTest, SaveWritesTheProgramAndRefusesShortPaths)
     EXPECT_NE(text.str().find("Z-10.000 A0.0000\r\n"), std::string::npos);
 }
 
+// The LinuxCNC program goes through the same save: the format by the name,
+// and a refusal of its letters leaves the list unreduced and writes nothing.
+TEST_F(JobTest, SaveByFormatRefusesLettersLinuxCncCannotTake)
+{
+    // One straight pass of twelve moves: the reduction keeps its two ends.
+    Job.ResetToolpath();
+    for (int i = 0; i < 12; ++i) Job.Toolpath.AddMove(mtFinishing, i - 10.0, 0.0, 3.0, 0.5, Job.Model.FBilletLength);
+    const int32_t computed = Job.Toolpath.LinearCount;
+    std::string error;
+    TFNCTarget target;
+    target.FileName = Dir.File("box.ngc");
+    target.Axis3Letter = "W";
+    EXPECT_EQ(Job.SaveProgram(ProgramFormatOf(target.FileName), target, "16/12/2026", error), srRefused);
+    EXPECT_NE(error.find("LinuxCNC"), std::string::npos) << error;
+    EXPECT_EQ(Job.Toolpath.LinearCount, computed);
+    EXPECT_FALSE(std::ifstream(target.FileName).good());
+
+    target.Axis3Letter = "Z";
+    ASSERT_EQ(Job.SaveProgram(ProgramFormatOf(target.FileName), target, "16/12/2026", error), srWritten) << error;
+    EXPECT_EQ(Job.Toolpath.LinearCount, 2);
+    std::ifstream in(target.FileName, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().rfind("(Velmora 4D ROTARY output for LinuxCNC)\n(Program box.ngc)\n", 0), 0u);
+}
+
 TEST(JobWithoutModel, StrategyMakesNoMoves)
 {
     TVelmora4DOptions options;

@@ -170,6 +170,7 @@ TEST_F(BatchTool, UsageErrorsExitWithTwoAndWriteNothing)
         {"--axes", "X,Y,Z", "part.stl"},
         {"--axes", "X,Y,Z,A\nM30", "part.stl"},
         {"--units", "cm", "part.stl"},
+        {"--format", "gcode", "part.stl"},
         {"--no-such-option", "part.stl"},
         {"--scale", "part.stl"},  // the value is missing
         {"-o", "a.fnc", "--output", "b.fnc", "part.stl"},
@@ -194,7 +195,7 @@ TEST_F(BatchTool, HelpListsEveryOption)
 {
     const TRun r = Run({"--help"});
     EXPECT_EQ(r.Exit, 0);
-    for (const char* option : {"--output", "--strategy", "--settings", "--rotate", "--scale", "--offset",
+    for (const char* option : {"--output", "--format", "--strategy", "--settings", "--rotate", "--scale", "--offset",
                                "--from-edge-x", "--from-edge-z", "--radius", "--length", "--inch-model",
                                "--tool-diameter", "--feed", "--speed", "--angle-step", "--linear-step",
                                "--max-depth", "--included-angle", "--reverse", "--no-reverse", "--roughing",
@@ -257,6 +258,42 @@ TEST_F(BatchTool, DefaultRunWritesTheProgramBesideTheModel)
     EXPECT_EQ(LastRun.Err, "");
     // The desktop program's settings are only read: no file, no folder.
     EXPECT_FALSE(fs::exists(Dir / "config" / "Brenvik"));
+}
+
+// The LinuxCNC writer by --format or by the name's extension; an explicit
+// format wins over the name.
+TEST_F(BatchTool, LinuxCncProgramByFormatOrExtension)
+{
+    const std::string ngcHeader = "(Velmora 4D ROTARY output for LinuxCNC)";
+    const std::string fncHeader = "(Velmora 4D ROTARY output";
+    const struct {
+        std::vector<std::string> Args;
+        const char* File;
+        std::string Header;
+    } cases[] = {
+        {{"--format", "ngc"}, "part.ngc", ngcHeader},
+        {{"-o", "a.ngc"}, "a.ngc", ngcHeader},
+        {{"-o", "b.NGC"}, "b.NGC", ngcHeader},
+        {{"--format", "ngc", "-o", "c.txt"}, "c.txt", ngcHeader},
+        {{"--format", "fnc", "-o", "d.ngc"}, "d.ngc", fncHeader},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.Args;
+        args.push_back("-q");
+        args.push_back(Model.string());
+        const TRun r = Run(args);
+        ASSERT_EQ(r.Exit, 0) << c.File << ": " << r.Err;
+        const std::vector<std::string> lines = Lines(ReadFile(Dir / c.File));
+        ASSERT_FALSE(lines.empty()) << c.File;
+        EXPECT_EQ(lines[0], c.Header) << c.File;
+    }
+    EXPECT_FALSE(fs::exists(Dir / "part.fnc"));
+
+    // Letters LinuxCNC has no use for: a usage error, nothing written.
+    const TRun r = Run({"--axes", "X,Y,W,A", "-o", "e.ngc", Model.string()});
+    EXPECT_EQ(r.Exit, 2);
+    EXPECT_NE(r.Err.find("LinuxCNC takes X, Y and Z"), std::string::npos) << r.Err;
+    EXPECT_FALSE(fs::exists(Dir / "e.ngc"));
 }
 
 TEST_F(BatchTool, ToolAndStepValuesPassThroughTheWindowFields)

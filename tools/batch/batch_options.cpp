@@ -65,8 +65,9 @@ std::array<double, N> Numbers(const std::string& Option, const std::string& Text
 }
 
 const char* Description =
-    "Computes a four-axis toolpath for MODEL (STL or 3DS) and writes it as a .fnc part program,\n"
-    "as the desktop program does, without a window. Defaults come from the desktop program's\n"
+    "Computes a four-axis toolpath for MODEL (STL or 3DS) and writes it as a .fnc part program\n"
+    "or as a LinuxCNC program (--format ngc, or an output name ending in .ngc), as the desktop\n"
+    "program does, without a window. Defaults come from the desktop program's\n"
     "settings file, which is never written. Lengths are millimetres and angles degrees;\n"
     "numbers use the full stop.\n"
     "\n"
@@ -82,7 +83,13 @@ TParseResult ParseBatchCommandLine(const QStringList& Args, TBatchOptions& Optio
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help = p.addHelpOption();
     const QCommandLineOption version = p.addVersionOption();
-    const QCommandLineOption output({"o", "output"}, "Part program (default: MODEL with the extension .fnc).", "FILE");
+    const QCommandLineOption output({"o", "output"},
+                                    "Part program (default: MODEL with the extension .fnc, or .ngc with --format ngc).",
+                                    "FILE");
+    const QCommandLineOption format("format",
+                                    "Dialect of the part program: fnc | ngc (LinuxCNC). Default: ngc when FILE "
+                                    "ends in .ngc, else fnc.",
+                                    "fnc|ngc");
     const QCommandLineOption strategy({"s", "strategy"}, "round | spiral | linear (default round).", "NAME");
     const QCommandLineOption settings("settings", "Settings file to take the defaults from.", "FILE");
     const QCommandLineOption rotate("rotate", "Rotation fields in degrees, entered X, then Y, then Z.", "X,Y,Z");
@@ -115,6 +122,7 @@ TParseResult ParseBatchCommandLine(const QStringList& Args, TBatchOptions& Optio
     p.addOptions({output, strategy, settings, rotate, scale, offset, fromEdgeX, fromEdgeZ, radius, length,
                   inchModel, toolDiameter, feed, speed, angleStep, linearStep, maxDepth, includedAngle, reverse,
                   noReverse, roughing, datum, axes, units, movesCsv, exportStl, quiet});
+    p.addOption(format);
     p.addPositionalArgument("MODEL", "The model file, STL or 3DS.");
 
     if (!p.parse(Args)) {
@@ -157,8 +165,19 @@ TParseResult ParseBatchCommandLine(const QStringList& Args, TBatchOptions& Optio
             return f;
         };
 
-        if (p.isSet(output)) o.Output = file(output);
-        else o.Output = std::filesystem::path(o.Model).replace_extension(".fnc").string();
+        if (p.values(format).size() > 1) throw TUsageError{"--format is given more than once"};
+        if (p.isSet(format)) {
+            const std::string f = text(format);
+            if (f == "fnc") o.Format = pfFNC;
+            else if (f == "ngc") o.Format = pfNGC;
+            else throw TUsageError{"--format is fnc or ngc, not \"" + f + "\""};
+        }
+        if (p.isSet(output)) {
+            o.Output = file(output);
+            if (!p.isSet(format)) o.Format = ProgramFormatOf(o.Output);
+        } else {
+            o.Output = std::filesystem::path(o.Model).replace_extension(o.Format == pfNGC ? ".ngc" : ".fnc").string();
+        }
         if (p.isSet(strategy)) {
             const std::string s = text(strategy);
             if (s == "round") o.Strategy = bsRound;

@@ -7,13 +7,16 @@
 
 #include <QStringList>
 
+#include "output/ngc_writer.h"
+
 enum TBatchStrategy { bsRound = 0, bsSpiral = 1, bsLinear = 2 };
 
 // Everything the command line said; an empty optional means "not given", so
 // the settings file's value (or the window's start value) applies.
 struct TBatchOptions {
     std::string Model;
-    std::string Output;              // default: Model with the extension .fnc
+    std::string Output;              // default: Model with the extension .fnc (or .ngc)
+    TProgramFormat Format = pfFNC;   // --format, else by the extension of Output
     TBatchStrategy Strategy = bsRound;
     std::string SettingsFile;        // empty: the desktop program's own file
     std::optional<std::array<double, 3>> Rotate;  // degrees, X then Y then Z

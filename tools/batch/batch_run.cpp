@@ -164,7 +164,7 @@ TBatchExit RunBatchJob(const TBatchOptions& O, TVelmora4DOptions& Settings, cons
     target.Axis3Letter = In.Axes[2];
     target.Axis4Letter = In.Axes[3];
     std::string error;
-    switch (job.SaveFNC(target, DateText, error)) {
+    switch (job.SaveProgram(O.Format, target, DateText, error)) {
     case srTooFewMoves:
         Say("the toolpath has " + std::to_string(computed) +
             " moves, fewer than 10: no part program written (check the billet, the tool and the steps)");
@@ -172,6 +172,9 @@ TBatchExit RunBatchJob(const TBatchOptions& O, TVelmora4DOptions& Settings, cons
     case srWriteFailed:
         Say(error);
         return beWrite;
+    case srRefused:
+        Say(error);
+        return beUsage;
     case srWritten:
         break;
     }

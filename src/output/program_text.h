@@ -1,0 +1,34 @@
+// Pieces both part-program writers share: angles, comment text, the radial word and the clearance above the billet.
+#pragma once
+
+#include <string>
+
+// Clearance of the approach and the retract above the billet's top, in mm.
+constexpr double ProgramClearance = 5.0;
+
+// Degrees, four decimals, full stop.
+std::string FormatAngle(double Degrees);
+
+double ToDegrees(double Radians);
+
+// Control characters (C1 ones in UTF-8 too) become spaces, so that text from
+// outside (a file name) stays on its comment line: a control would run the
+// rest as a new block.
+std::string CommentSafe(const std::string& Text);
+
+// The name and extension of a path, without its folder.
+std::string NameWithoutFolder(const std::string& FileName);
+
+// The third word of a move: minus the depth from the top of the billet
+// (DatumIndex 0) or the distance from the rotation axis (DatumIndex 1).
+inline double RadialWord(int DatumIndex, double FRadius, double Axis3)
+{
+    return DatumIndex == 0 ? -Axis3 : FRadius - Axis3;
+}
+
+// The third word at the billet's top and at the clearance above it.
+inline double TopHeight(int DatumIndex, double FRadius) { return DatumIndex == 0 ? 0.0 : FRadius; }
+inline double ClearanceHeight(int DatumIndex, double FRadius)
+{
+    return TopHeight(DatumIndex, FRadius) + ProgramClearance;
+}
