@@ -2,7 +2,6 @@
 #include "ui/spin_glyphs.h"
 
 #include <QColor>
-#include <QPaintDevice>
 #include <QPainter>
 #include <QPalette>
 
@@ -15,7 +14,10 @@ namespace {
 // size in device pixels comes back in Width and Height.
 qreal EnterDevicePixels(QPainter& Painter, const QRect& Area, int& Width, int& Height)
 {
-    const qreal dpr = Painter.device() ? Painter.device()->devicePixelRatioF() : 1.0;
+    // From the painter, not its device: a widget rendered into an image
+    // reports the pixel ratio of its screen, not that of the image.
+    qreal dpr = Painter.deviceTransform().m11();
+    if (dpr <= 0) dpr = 1.0;
     Painter.translate(Area.topLeft());
     Painter.scale(1.0 / dpr, 1.0 / dpr);
     Width = static_cast<int>(std::lround(Area.width() * dpr));
@@ -33,17 +35,25 @@ void DrawArrowGlyph(QPainter& Painter, const QRect& Area, bool Up, const QColor&
     int w = 0, h = 0;
     const qreal dpr = EnterDevicePixels(Painter, Area, w, h);
     // Seven pixels wide and four rows high at ratio 1, like the toolkit's
-    // spin box arrows at this size; smaller only when the button is tiny.
-    int half = static_cast<int>(std::lround(3 * dpr));
-    half = std::min({half, (w - 1) / 2, h - 1});
-    if (half >= 1) {
-        const int rows = half + 1;
-        const int x0 = (w - (2 * half + 1)) / 2;
+    // spin box arrows at this size. The base has the parity of the area, so
+    // the arrow sits exactly in the middle: an even base gets a flat tip.
+    int base = static_cast<int>(std::lround(7 * dpr));
+    base = std::min(base, w - 2);
+    if ((w - base) % 2 != 0) --base;
+    int rows = (base + 1) / 2;
+    if (rows > h) {
+        rows = h;
+        base = 2 * rows - (w % 2 == 0 ? 0 : 1);
+    }
+    if (base >= 2) {
+        const int tip = base % 2 == 0 ? 2 : 1;
+        const int x0 = (w - base) / 2;
         const int y0 = (h - rows + 1) / 2;
         for (int i = 0; i < rows; ++i) {
             // Row i counted from the tip.
             const int y = Up ? y0 + i : y0 + rows - 1 - i;
-            Painter.fillRect(QRect(x0 + half - i, y, 2 * i + 1, 1), Color);
+            const int width = tip + 2 * i;
+            Painter.fillRect(QRect(x0 + (base - width) / 2, y, width, 1), Color);
         }
     }
     Painter.restore();

@@ -63,10 +63,12 @@ double SteppedValue(double V, double Increment, bool Up, double Min, double Max)
 }
 
 // A key event's character as the filter sees it, or a null QChar for keys
-// that type nothing (arrows, Delete, function keys).
+// that type nothing (arrows, Delete, function keys, shortcuts with Ctrl,
+// Alt or Meta, which are control characters at most).
 QChar TypedChar(const QKeyEvent* Event)
 {
     if (Event->key() == Qt::Key_Backspace) return QChar(8);
+    if (Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return QChar();
     const QString text = Event->text();
     if (text.isEmpty() || text.at(0).unicode() == 127) return QChar();
     return text.at(0);
