@@ -227,31 +227,21 @@ bool TSpinSliderEdit::IsAcceptedChar(QChar Key) const
     return accepted;
 }
 
-void TSpinSliderEdit::StepUp()
-{
-    if (isReadOnly()) {
-        Beep();
-        return;
-    }
-    if (FNumberType == ntInteger) {
-        const double next = SteppedValue(Value(), Increment, true, MinValue, MaxValue);
-        SetValue(static_cast<int32_t>(std::lround(std::clamp(next, double(INT32_MIN), double(INT32_MAX)))));
-    } else {
-        SetValueFloat(SteppedValue(ValueFloat(), Increment, true, MinValueFloat, MaxValueFloat));
-    }
-}
+void TSpinSliderEdit::StepUp() { Step(true); }
 
-void TSpinSliderEdit::StepDown()
+void TSpinSliderEdit::StepDown() { Step(false); }
+
+void TSpinSliderEdit::Step(bool Up)
 {
     if (isReadOnly()) {
         Beep();
         return;
     }
     if (FNumberType == ntInteger) {
-        const double next = SteppedValue(Value(), Increment, false, MinValue, MaxValue);
+        const double next = SteppedValue(Value(), Increment, Up, MinValue, MaxValue);
         SetValue(static_cast<int32_t>(std::lround(std::clamp(next, double(INT32_MIN), double(INT32_MAX)))));
     } else {
-        SetValueFloat(SteppedValue(ValueFloat(), Increment, false, MinValueFloat, MaxValueFloat));
+        SetValueFloat(SteppedValue(ValueFloat(), Increment, Up, MinValueFloat, MaxValueFloat));
     }
 }
 

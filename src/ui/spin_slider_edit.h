@@ -116,6 +116,7 @@ private slots:
 
 private:
     bool CanEdit() const { return EditorEnabled && !isReadOnly(); }
+    void Step(bool Up);
     // Enter and leaving the field: the typed value becomes the stored one.
     void Commit();
     void UpdateMinimumHeight();

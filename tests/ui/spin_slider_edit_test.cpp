@@ -282,6 +282,9 @@ private slots:
         QTest::newRow("45 down by 90") << 90.0 << false << 45.0 << int(Qt::Key_Down) << QStringList{"0.000", "-90.000"};
         QTest::newRow("near the grid: one increment") << 1.0 << false << 2.05 << int(Qt::Key_Up)
                                                       << QStringList{"3.050"};
+        // 0.7 / 0.1 comes out a hair under 7.
+        QTest::newRow("on the grid up to rounding") << 0.1 << false << 0.7 << int(Qt::Key_Up)
+                                                    << QStringList{"0.800", "0.900"};
         QTest::newRow("up to the maximum") << 1.0 << false << 999.5 << int(Qt::Key_Up)
                                            << QStringList{"1000.000", "1000.000"};
         QTest::newRow("inch sixteenths from 10 mm") << 1.5875 << true << 10.0 << int(Qt::Key_Up)
