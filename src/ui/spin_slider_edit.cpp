@@ -334,6 +334,21 @@ void TSpinSliderEdit::CalculatorReleased()
     setText(current);
 }
 
+bool TSpinSliderEdit::event(QEvent* Event)
+{
+    // Up and Down step the field, even where the window binds them to a
+    // shortcut of its own.
+    if (Event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(Event);
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            Event->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(Event);
+}
+
 void TSpinSliderEdit::keyPressEvent(QKeyEvent* Event)
 {
     switch (Event->key()) {

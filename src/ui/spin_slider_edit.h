@@ -88,6 +88,7 @@ protected:
     // The read-only field's answer to a step.
     virtual void Beep();
 
+    bool event(QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void inputMethodEvent(QInputMethodEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;

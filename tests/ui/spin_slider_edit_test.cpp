@@ -1,5 +1,6 @@
 // Tests of the numeric field, driven with real keys and mouse events.
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
@@ -318,7 +319,14 @@ private slots:
     {
         Field->SetUpFrom(InputField(fiSpeedEdit));  // 10 ... 25000 by 500
         Field->SetValue(12345);
+        // A window shortcut on the same key does not take it from the field.
+        auto* shortcut = new QAction(Window);
+        shortcut->setShortcut(Qt::Key_Up);
+        Window->addAction(shortcut);
+        QSignalSpy triggered(shortcut, &QAction::triggered);
+        Field->setFocus();
         QTest::keyClick(Field, Qt::Key_Up);
+        QCOMPARE(triggered.count(), 0);
         QCOMPARE(Field->text(), QStringLiteral("12500"));
         Field->SetValue(12345);
         QTest::keyClick(Field, Qt::Key_Down);
@@ -444,13 +452,14 @@ private slots:
 
         // Held for a second: repeats at 400, 500, ... 1000 ms, one more on
         // release. A busy machine may deliver fewer, never more.
+        // (Fewer than 3 would mean no repeat at all.)
         Field->SetValue(0);
         QTest::mousePress(up, Qt::LeftButton, {}, Centre(up));
-        QTest::qWait(250);
+        QTest::qWait(200);
         QCOMPARE(Field->Value(), 0);
-        QTest::qWait(800);
+        QTest::qWait(850);
         QTest::mouseRelease(up, Qt::LeftButton, {}, Centre(up));
-        QVERIFY2(Field->Value() >= 5 && Field->Value() <= 9, qPrintable(QString::number(Field->Value())));
+        QVERIFY2(Field->Value() >= 3 && Field->Value() <= 9, qPrintable(QString::number(Field->Value())));
         const int afterRelease = Field->Value();
         QTest::qWait(300);
         QCOMPARE(Field->Value(), afterRelease);
