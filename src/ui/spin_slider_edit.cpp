@@ -3,12 +3,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -435,13 +437,31 @@ void TSpinSliderEdit::changeEvent(QEvent* Event)
 
 void TSpinSliderEdit::contextMenuEvent(QContextMenuEvent* Event)
 {
-    QMenu* menu = createStandardContextMenu();
-    if (!EditorEnabled) {
-        for (const char* name : {"edit-undo", "edit-redo", "edit-cut", "edit-paste", "edit-delete"}) {
-            if (QAction* action = menu->findChild<QAction*>(QLatin1String(name))) action->setEnabled(false);
-        }
-    }
+    // The line edit's own menu, built here so that its editing entries can
+    // follow EditorEnabled: the toolkit's menu offers no handle on them.
+    auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto add = [this, menu](const char* Name, const QString& Text, QKeySequence::StandardKey Key, bool Enabled,
+                                  auto Slot) {
+        QString caption = Text;
+        const QString shortcut = QKeySequence(Key).toString(QKeySequence::NativeText);
+        if (!shortcut.isEmpty()) caption += QLatin1Char('\t') + shortcut;
+        QAction* action = menu->addAction(caption, this, Slot);
+        action->setObjectName(QLatin1String(Name));
+        action->setEnabled(Enabled);
+    };
+    const bool selected = hasSelectedText();
+    add("edit-undo", tr("&Undo"), QKeySequence::Undo, CanEdit() && isUndoAvailable(), [this] { undo(); });
+    add("edit-redo", tr("&Redo"), QKeySequence::Redo, CanEdit() && isRedoAvailable(), [this] { redo(); });
+    menu->addSeparator();
+    add("edit-cut", tr("Cu&t"), QKeySequence::Cut, CanEdit() && selected, [this] { cut(); });
+    add("edit-copy", tr("&Copy"), QKeySequence::Copy, selected, [this] { copy(); });
+    add("edit-paste", tr("&Paste"), QKeySequence::Paste,
+        CanEdit() && !QApplication::clipboard()->text().isEmpty(), [this] { paste(); });
+    add("edit-delete", tr("Delete"), QKeySequence::UnknownKey, CanEdit() && selected, [this] { del(); });
+    menu->addSeparator();
+    add("select-all", tr("Select All"), QKeySequence::SelectAll, !text().isEmpty() && selectedText() != text(),
+        [this] { selectAll(); });
     menu->popup(Event->globalPos());
 }
 

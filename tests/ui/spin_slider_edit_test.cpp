@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -379,6 +381,20 @@ private slots:
         Field->paste();
         Field->cut();
         QCOMPARE(Field->text(), QStringLiteral("12.000"));
+        // Nor through the context menu.
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), Field->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(Field, &menuEvent);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        int editing = 0;
+        for (QAction* action : menu->actions()) {
+            if (action->objectName() == QLatin1String("edit-paste") || action->objectName() == QLatin1String("edit-cut")) {
+                ++editing;
+                QVERIFY(!action->isEnabled());
+            }
+        }
+        QCOMPARE(editing, 2);
+        menu->close();
 
         QTest::keyClick(Field, Qt::Key_Up);
         QCOMPARE(Field->text(), QStringLiteral("13.000"));
