@@ -7,6 +7,7 @@
 
 #include "base/input_fields.h"
 
+class QAbstractButton;
 class QTimer;
 class TSpinSliderButton;
 
@@ -14,6 +15,9 @@ class TSpinSliderEdit : public QLineEdit {
     Q_OBJECT
 
 public:
+    // Width of the optional calculator button left of the strip.
+    static constexpr int CalculatorWidth = 20;
+
     explicit TSpinSliderEdit(QWidget* Parent = nullptr);
     ~TSpinSliderEdit() override;
 
@@ -49,6 +53,8 @@ public:
     void SetCalculator(bool On);
 
     TSpinSliderButton* Button() const { return FButton; }
+    // The calculator button while Calculator is on, else nullptr.
+    QAbstractButton* CalculatorButton() const { return FCalcButton; }
 
     // Shows the stored value through the format (or as an integer).
     void RefreshText();
@@ -56,6 +62,20 @@ public:
     virtual bool IsAcceptedChar(QChar Key) const;
     virtual void StepUp();
     virtual void StepDown();
+
+    // The number the text shows, in the unit it is shown in, read by the
+    // rules of Value and ValueFloat but leaving the text alone; with the
+    // range in that unit. What a screen reader announces.
+    double ShownValue() const;
+    double ShownMinimum() const;
+    double ShownMaximum() const;
+    // Puts Value, in the shown unit, into the field as if typed and
+    // committed with Enter.
+    void EnterShownValue(double Value);
+
+    // Carried out only while the text may be edited.
+    void cut();
+    void paste();
 
 signals:
     // The text changed (at once, or once the text has been still for
@@ -65,6 +85,21 @@ signals:
     void OnCalcClick(TSpinSliderEdit* Sender, int X, int Y, QString& CurrentText);
 
 protected:
+    // The read-only field's answer to a step.
+    virtual void Beep();
+
+    bool event(QEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void inputMethodEvent(QInputMethodEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+
     TNumberType FNumberType = ntInteger;
     int32_t FValue = 0;
     double FValueFloat = 0.0;
@@ -74,4 +109,20 @@ protected:
     int32_t FChangeDelayTime = 0;
     bool FCalculator = false;
     TSpinSliderButton* FButton = nullptr;
+
+private slots:
+    void TextChanged();
+    void SliderMoved(int Y);
+    void CalculatorReleased();
+
+private:
+    bool CanEdit() const { return EditorEnabled && !isReadOnly(); }
+    void Step(bool Up);
+    // Enter and leaving the field: the typed value becomes the stored one.
+    void Commit();
+    void UpdateMinimumHeight();
+    void LayoutChildren();
+
+    QTimer* ChangeDelayTimer;
+    QAbstractButton* FCalcButton = nullptr;
 };
