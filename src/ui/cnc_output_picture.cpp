@@ -13,7 +13,7 @@ namespace {
 
 // The billet: the centre of its end face and its radius on screen; the
 // markers and letter fields of the dialog sit at fixed places that match.
-constexpr double EndX = 114, AxisY = 330, BilletR = 75, EndRx = 28, FarX = 420;
+constexpr double EndX = 114, AxisY = 330, BilletR = 75, EndRx = 28, FarX = 405;
 // The tool: its centre line, the bottom of the ball and the shaft radius.
 constexpr double ToolX = 115, ToolTip = 219, ToolR = 9;
 
@@ -108,17 +108,17 @@ void DrawArrows(QPainter& P)
     // Rotary axis: round the billet's end, beyond its rim.
     const QRectF ring(EndX - EndRx - 22, AxisY - BilletR - 18, 2 * (EndRx + 22), 2 * (BilletR + 18));
     QPainterPath arc;
-    arc.arcMoveTo(ring, 115);
-    arc.arcTo(ring, 115, 140);
+    arc.arcMoveTo(ring, 100);
+    arc.arcTo(ring, 100, 135);
     P.setBrush(Qt::NoBrush);
     P.drawPath(arc);
     P.setBrush(ArrowColour);
     QPointF tip, before;
     {
         QPainterPath end;
-        end.arcMoveTo(ring, 255);
+        end.arcMoveTo(ring, 235);
         tip = end.currentPosition();
-        end.arcMoveTo(ring, 245);
+        end.arcMoveTo(ring, 225);
         before = end.currentPosition();
     }
     ArrowHead(P, tip, before);
