@@ -9,30 +9,41 @@
 #include <QMessageBox>
 #include <QTimer>
 
+// The owner of the watchers still waiting for their dialog.
+inline QObject& ModalWatchers()
+{
+    static QObject* owner = new QObject(qApp);
+    return *owner;
+}
+
 // Runs Action on the next modal dialog of type T (checked every 20 ms). When
 // none comes within 10 s, every modal dialog is rejected, so a test whose
 // expectation fails ends instead of waiting for ever.
 template <class T>
 void OnNextModal(std::function<void(T*)> Action)
 {
-    auto* timer = new QTimer(qApp);
-    auto* clock = new QElapsedTimer;
-    clock->start();
+    auto* timer = new QTimer(&ModalWatchers());
+    QElapsedTimer clock;
+    clock.start();
     QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, Action] {
         QWidget* modal = QApplication::activeModalWidget();
         if (T* dialog = qobject_cast<T*>(modal)) {
             timer->stop();
             timer->deleteLater();
-            delete clock;
             Action(dialog);
-        } else if (clock->elapsed() > 10000) {
+        } else if (clock.elapsed() > 10000) {
             timer->stop();
             timer->deleteLater();
-            delete clock;
             while (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
         }
     });
     timer->start(20);
+}
+
+// Forgets the watchers whose dialog never came (a test's cleanup).
+inline void CancelModalWatchers()
+{
+    qDeleteAll(ModalWatchers().findChildren<QTimer*>(Qt::FindDirectChildrenOnly));
 }
 
 // The text of the next message box, answered with Button.
