@@ -3,9 +3,10 @@
 set -euo pipefail
 # libqt6opengl6-dev is only a recommendation of qt6-base-dev, and the packages
 # go in without recommendations, so it is named here; libgl1-mesa-dri gives the
-# OpenGL view a software renderer under Xvfb.
+# OpenGL view a software renderer under Xvfb; dbus gives the simulator
+# hand-off's test a private session bus (dbus-run-session).
 packages=(g++ cmake make qt6-base-dev libqt6opengl6-dev libgl-dev libgl1-mesa-dri
-          libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+          libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
