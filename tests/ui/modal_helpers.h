@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 // The owner of the watchers still waiting for their dialog.
@@ -17,8 +18,10 @@ inline QObject& ModalWatchers()
 }
 
 // Runs Action on the next modal dialog of type T (checked every 20 ms). When
-// none comes within 10 s, every modal dialog is rejected, so a test whose
-// expectation fails ends instead of waiting for ever.
+// none comes within 10 s, every modal dialog is rejected; so is the dialog
+// itself when it is still up 10 s after Action (a failed check inside Action
+// returns before the dialog is closed). A test whose expectation fails thus
+// ends instead of waiting for ever.
 template <class T>
 void OnNextModal(std::function<void(T*)> Action)
 {
@@ -30,6 +33,14 @@ void OnNextModal(std::function<void(T*)> Action)
         if (T* dialog = qobject_cast<T*>(modal)) {
             timer->stop();
             timer->deleteLater();
+            QPointer<QDialog> shown(dialog);
+            auto* stuck = new QTimer(&ModalWatchers());
+            stuck->setSingleShot(true);
+            QObject::connect(stuck, &QTimer::timeout, stuck, [stuck, shown] {
+                if (shown && shown->isVisible()) shown->reject();
+                stuck->deleteLater();
+            });
+            stuck->start(10000);
             Action(dialog);
         } else if (clock.elapsed() > 10000) {
             timer->stop();
