@@ -4,9 +4,11 @@ set -euo pipefail
 # libqt6opengl6-dev is only a recommendation of qt6-base-dev, and the packages
 # go in without recommendations, so it is named here; libgl1-mesa-dri gives the
 # OpenGL view a software renderer under Xvfb. linuxcnc-uspace brings rs274,
-# LinuxCNC's own interpreter, which the tests run on the LinuxCNC programs.
+# LinuxCNC's own interpreter, which the tests run on the LinuxCNC programs;
+# dbus gives the simulator hand-off's test a private session bus
+# (dbus-run-session).
 packages=(g++ cmake make qt6-base-dev libqt6opengl6-dev libgl-dev libgl1-mesa-dri
-          libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth linuxcnc-uspace)
+          libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth linuxcnc-uspace dbus)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

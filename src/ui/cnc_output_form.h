@@ -1,0 +1,52 @@
+// The "CNC Output" dialog: where the datum lies and which letter each axis of the part program carries.
+#pragma once
+
+#include <QDialog>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+class TCNCOutputPicture;
+class TDatumMarker;
+
+class TCNCOutputForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TCNCOutputForm(QWidget* Owner);
+
+    // The selected datum: 0 "Top Surface", 1 "Centre Line", -1 none. Setting
+    // a value above 1 selects "Centre Line"; a negative one clears the choice.
+    int ItemIndex() const;
+    void SetItemIndex(int Index);
+
+    // The four letters as typed or chosen, first axis first.
+    QString AxisLetter(int Axis) const;
+    void SetAxisLetter(int Axis, const QString& Letter);
+
+    TCNCOutputPicture* Image1;
+    TDatumMarker* TopDatum;
+    TDatumMarker* MiddleDatum;
+    QComboBox* Axis1;
+    QComboBox* Axis2;
+    QComboBox* Axis3;
+    QComboBox* Axis4;
+    QGroupBox* DatumPos;
+    QRadioButton* TopSurfaceItem;
+    QRadioButton* CentreLineItem;
+    QPushButton* Button1;  // OK
+    QPushButton* Button2;  // Cancel
+
+public slots:
+    // OK only with a datum chosen and four usable letters; otherwise the
+    // dialog says what is wrong and stays open.
+    void accept() override;
+    void DatumPosClick();
+    void TopDatumClick();
+    void MiddleDatumClick();
+
+private:
+    QButtonGroup* FDatumButtons;
+    QComboBox* AxisField(int Axis) const;
+};
