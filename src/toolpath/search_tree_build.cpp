@@ -5,9 +5,13 @@
 #include <cmath>
 #include <thread>
 
+#include "model/page_advice.h"
+
 namespace {
 
 constexpr uint32_t LeafSize = SearchTreeLeafSize;
+// Above this many triangles the build shares its work with a second thread.
+constexpr uint32_t ParallelLimit = 4096;
 
 // Triangles as the build sorts them: their boxes, and their place in the
 // model's triangle order.
@@ -27,13 +31,32 @@ struct TCentreSpan {
 
 TCentreSpan CentreSpan(const std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end)
 {
-    TCentreSpan span;
-    for (uint32_t i = begin; i < end; ++i)
+    // Two sets of running bounds, so that the loop does not wait on one chain
+    // of comparisons; no centre is a NaN, so the extent is the same in any order.
+    float lo[2][3], hi[2][3];
+    for (int j = 0; j < 2; ++j)
         for (int k = 0; k < 3; ++k) {
-            const float c = records[i].Lo[k] + records[i].Hi[k];
-            span.Lo[k] = std::min(span.Lo[k], c);
-            span.Hi[k] = std::max(span.Hi[k], c);
+            lo[j][k] = INFINITY;
+            hi[j][k] = -INFINITY;
         }
+    const auto add = [&](const TBuildRecord& r, int j) {
+        for (int k = 0; k < 3; ++k) {
+            const float c = r.Lo[k] + r.Hi[k];
+            lo[j][k] = std::min(lo[j][k], c);
+            hi[j][k] = std::max(hi[j][k], c);
+        }
+    };
+    uint32_t i = begin;
+    for (; i + 1 < end; i += 2) {
+        add(records[i], 0);
+        add(records[i + 1], 1);
+    }
+    if (i < end) add(records[i], 0);
+    TCentreSpan span;
+    for (int k = 0; k < 3; ++k) {
+        span.Lo[k] = std::min(lo[0][k], lo[1][k]);
+        span.Hi[k] = std::max(hi[0][k], hi[1][k]);
+    }
     for (int k = 1; k < 3; ++k)
         if (span.Hi[k] - span.Lo[k] > span.Hi[span.Axis] - span.Lo[span.Axis]) span.Axis = k;
     return span;
@@ -188,14 +211,21 @@ void SetSlab(TSearchTreeNode& n, const TSlabSum& sum, const TCornerRows& rows)
     float axis[3];
     for (int k = 0; k < 3; ++k) axis[k] = float(sum.Area[k] / length);
     // Products of two floats are exact in double, so only the sums round.
-    double low = INFINITY, high = -INFINITY;
-    for (uint32_t i = sum.Begin; i < sum.End; ++i)
-        for (std::size_t k = 0; k < 3; ++k) {
-            const TVector3f p = rows.At(i, k);
-            const double v = double(axis[0]) * p.x + double(axis[1]) * p.y + double(axis[2]) * p.z;
-            low = std::min(low, v);
-            high = std::max(high, v);
+    // Two sets of running bounds along each row, as in CentreSpan.
+    const double a0 = axis[0], a1 = axis[1], a2 = axis[2];
+    double lows[2] = {INFINITY, INFINITY}, highs[2] = {-INFINITY, -INFINITY};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const float* x = rows.Data + 3 * k * rows.Stride;
+        const float* y = x + rows.Stride;
+        const float* z = y + rows.Stride;
+        for (uint32_t i = sum.Begin; i < sum.End; ++i) {
+            const double v = a0 * x[i] + a1 * y[i] + a2 * z[i];
+            const uint32_t j = i & 1u;
+            lows[j] = std::min(lows[j], v);
+            highs[j] = std::max(highs[j], v);
         }
+    }
+    const double low = std::min(lows[0], lows[1]), high = std::max(highs[0], highs[1]);
     // Widened by a few units of the last place, then rounded outwards to floats.
     const double margin = 1e-12 * std::max(std::abs(low), std::abs(high));
     float lo = float(low - margin), hi = float(high + margin);
@@ -240,7 +270,7 @@ void TSearchTree::Build(const TFreeForm& Model)
     if (total == 0 || total > std::size_t(INT32_MAX)) return;
 
     std::vector<TBuildRecord> records;
-    records.reserve(total);
+    ReserveLarge(records, total);
     uint32_t next = 0;
     ForEachTriangle(Model, [&](const TVector3f& p1, const TVector3f& p2, const TVector3f& p3) {
         const uint32_t i = next++;
@@ -255,12 +285,13 @@ void TSearchTree::Build(const TFreeForm& Model)
 
     // Big trees build the two halves below the root on two threads.
     const uint32_t n = uint32_t(records.size());
-    if (n <= 4096) {
+    if (n <= ParallelLimit) {
         BuildRange(records, 0, n, Nodes, 0);
     } else {
         const uint32_t mid = SplitAtMedian(records, 0, n);
         std::vector<TSearchTreeNode> right;
-        Nodes.reserve(2 * (n / LeafSize + 2));
+        ReserveLarge(Nodes, 2 * (n / LeafSize + 2));
+        right.reserve(2 * ((n - mid) / LeafSize + 2));
         Nodes.push_back(TSearchTreeNode{});
         std::thread worker([&] { BuildRange(records, 0, mid, Nodes, 0); });
         // The second half's indices are known only once the first is done,
@@ -275,27 +306,60 @@ void TSearchTree::Build(const TFreeForm& Model)
     }
 
     // The corners go straight from the model to their places in the tree,
-    // without a copy in the model's order.
-    std::vector<uint32_t> place(total, UINT32_MAX);
-    Sources.resize(records.size());
-    for (uint32_t i = 0; i < n; ++i) {
-        place[records[i].Source] = i;
-        Sources[i] = int32_t(records[i].Source);
+    // without a copy in the model's order. Each row's padding is zero; the
+    // rest is written once.
+    CornerStride = n + LeafSize;
+    Corners.reset(new float[9 * CornerStride]);
+    AdviseHugePages(Corners.get(), 9 * CornerStride * sizeof(float));
+    for (std::size_t row = 0; row < 9; ++row)
+        std::fill_n(Corners.get() + row * CornerStride + n, LeafSize, 0.0f);
+    ReserveLarge(Sources, n);
+    Sources.resize(n);
+    const TMeshObject* soup =
+        Model.MeshObjects.size() == 1 && Model.MeshObjects[0].Mode == momTriangles ? &Model.MeshObjects[0] : nullptr;
+    if (soup) {
+        // One triangle list: triangle s is corners 3 s ... 3 s + 2, so each
+        // place in the tree fetches its own, both halves at once.
+        const auto gather = [&](uint32_t from, uint32_t to) {
+            float* c = Corners.get();
+            const std::size_t stride = CornerStride;
+            for (uint32_t i = from; i < to; ++i) {
+                const uint32_t source = records[i].Source;
+                Sources[i] = int32_t(source);
+                const TVector3f* p = soup->Vertices.data() + 3 * std::size_t(source);
+                for (std::size_t k = 0; k < 3; ++k) {
+                    c[(3 * k + 0) * stride + i] = p[k].x;
+                    c[(3 * k + 1) * stride + i] = p[k].y;
+                    c[(3 * k + 2) * stride + i] = p[k].z;
+                }
+            }
+        };
+        if (n <= ParallelLimit) {
+            gather(0, n);
+        } else {
+            std::thread worker([&] { gather(0, n / 2); });
+            gather(n / 2, n);
+            worker.join();
+        }
+    } else {
+        std::vector<uint32_t> place(total, UINT32_MAX);
+        for (uint32_t i = 0; i < n; ++i) {
+            place[records[i].Source] = i;
+            Sources[i] = int32_t(records[i].Source);
+        }
+        uint32_t source = 0;
+        ForEachTriangle(Model, [&](const TVector3f& p1, const TVector3f& p2, const TVector3f& p3) {
+            const uint32_t i = place[source++];
+            if (i == UINT32_MAX) return;
+            const TVector3f* corner[3] = {&p1, &p2, &p3};
+            for (std::size_t k = 0; k < 3; ++k) {
+                Corners[(3 * k + 0) * CornerStride + i] = corner[k]->x;
+                Corners[(3 * k + 1) * CornerStride + i] = corner[k]->y;
+                Corners[(3 * k + 2) * CornerStride + i] = corner[k]->z;
+            }
+        });
     }
     std::vector<TBuildRecord>().swap(records);
-    CornerStride = n + LeafSize;
-    Corners.assign(9 * CornerStride, 0.0f);
-    uint32_t source = 0;
-    ForEachTriangle(Model, [&](const TVector3f& p1, const TVector3f& p2, const TVector3f& p3) {
-        const uint32_t i = place[source++];
-        if (i == UINT32_MAX) return;
-        const TVector3f* corner[3] = {&p1, &p2, &p3};
-        for (std::size_t k = 0; k < 3; ++k) {
-            Corners[(3 * k + 0) * CornerStride + i] = corner[k]->x;
-            Corners[(3 * k + 1) * CornerStride + i] = corner[k]->y;
-            Corners[(3 * k + 2) * CornerStride + i] = corner[k]->z;
-        }
-    });
     Extent = 0.0;
     for (const float v : Nodes[0].Box) Extent = std::max(Extent, std::abs(double(v)));
 
