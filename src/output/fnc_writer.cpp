@@ -6,6 +6,7 @@
 #include "base/format_float.h"
 #include "base/format_length.h"
 #include "base/whole_file.h"
+#include "model/page_advice.h"
 
 namespace {
 
@@ -262,7 +263,7 @@ std::string WriteFNCProgram(const TFNCJob& Job, const TFNCTarget& Target)
 {
     // About 30 bytes a move; the text grows past that when it must.
     std::string bytes;
-    bytes.reserve(2048 + 32 * Job.Moves.size());
+    ReserveLarge(bytes, 2048 + 32 * Job.Moves.size());
     TProgramBuilder(Job, Target, bytes, nullptr).Build();
     return WriteWholeFile(Target.FileName, bytes);
 }

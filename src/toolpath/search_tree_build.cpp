@@ -31,32 +31,13 @@ struct TCentreSpan {
 
 TCentreSpan CentreSpan(const std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end)
 {
-    // Two sets of running bounds, so that the loop does not wait on one chain
-    // of comparisons; no centre is a NaN, so the extent is the same in any order.
-    float lo[2][3], hi[2][3];
-    for (int j = 0; j < 2; ++j)
-        for (int k = 0; k < 3; ++k) {
-            lo[j][k] = INFINITY;
-            hi[j][k] = -INFINITY;
-        }
-    const auto add = [&](const TBuildRecord& r, int j) {
-        for (int k = 0; k < 3; ++k) {
-            const float c = r.Lo[k] + r.Hi[k];
-            lo[j][k] = std::min(lo[j][k], c);
-            hi[j][k] = std::max(hi[j][k], c);
-        }
-    };
-    uint32_t i = begin;
-    for (; i + 1 < end; i += 2) {
-        add(records[i], 0);
-        add(records[i + 1], 1);
-    }
-    if (i < end) add(records[i], 0);
     TCentreSpan span;
-    for (int k = 0; k < 3; ++k) {
-        span.Lo[k] = std::min(lo[0][k], lo[1][k]);
-        span.Hi[k] = std::max(hi[0][k], hi[1][k]);
-    }
+    for (uint32_t i = begin; i < end; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const float c = records[i].Lo[k] + records[i].Hi[k];
+            span.Lo[k] = std::min(span.Lo[k], c);
+            span.Hi[k] = std::max(span.Hi[k], c);
+        }
     for (int k = 1; k < 3; ++k)
         if (span.Hi[k] - span.Lo[k] > span.Hi[span.Axis] - span.Lo[span.Axis]) span.Axis = k;
     return span;
@@ -211,21 +192,14 @@ void SetSlab(TSearchTreeNode& n, const TSlabSum& sum, const TCornerRows& rows)
     float axis[3];
     for (int k = 0; k < 3; ++k) axis[k] = float(sum.Area[k] / length);
     // Products of two floats are exact in double, so only the sums round.
-    // Two sets of running bounds along each row, as in CentreSpan.
-    const double a0 = axis[0], a1 = axis[1], a2 = axis[2];
-    double lows[2] = {INFINITY, INFINITY}, highs[2] = {-INFINITY, -INFINITY};
-    for (std::size_t k = 0; k < 3; ++k) {
-        const float* x = rows.Data + 3 * k * rows.Stride;
-        const float* y = x + rows.Stride;
-        const float* z = y + rows.Stride;
-        for (uint32_t i = sum.Begin; i < sum.End; ++i) {
-            const double v = a0 * x[i] + a1 * y[i] + a2 * z[i];
-            const uint32_t j = i & 1u;
-            lows[j] = std::min(lows[j], v);
-            highs[j] = std::max(highs[j], v);
+    double low = INFINITY, high = -INFINITY;
+    for (uint32_t i = sum.Begin; i < sum.End; ++i)
+        for (std::size_t k = 0; k < 3; ++k) {
+            const TVector3f p = rows.At(i, k);
+            const double v = double(axis[0]) * p.x + double(axis[1]) * p.y + double(axis[2]) * p.z;
+            low = std::min(low, v);
+            high = std::max(high, v);
         }
-    }
-    const double low = std::min(lows[0], lows[1]), high = std::max(highs[0], highs[1]);
     // Widened by a few units of the last place, then rounded outwards to floats.
     const double margin = 1e-12 * std::max(std::abs(low), std::abs(high));
     float lo = float(low - margin), hi = float(high + margin);

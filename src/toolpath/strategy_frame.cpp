@@ -6,6 +6,8 @@
 #include <new>
 #include <thread>
 
+#include "model/page_advice.h"
+
 double LinearIncrementOf(const TStrategyInputs& Inputs)
 {
     return Inputs.LinearIncrement > 0.0 ? Inputs.LinearIncrement : 1.0;
@@ -34,7 +36,7 @@ void ReserveMoves(TMoveList& List, double Length, double Linear, double Angular)
     const double moves = rings * samples + 1000.0;
     if (!(moves > 0.0) || moves > double(1 << 23)) return;
     try {
-        List.LinearArray.reserve(static_cast<std::size_t>(moves));
+        ReserveLarge(List.LinearArray, static_cast<std::size_t>(moves));
     } catch (const std::bad_alloc&) {
         // The list then grows as it would have anyway.
     }
