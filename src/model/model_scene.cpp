@@ -132,10 +132,12 @@ void TModelScene::ResetModel()
 namespace {
 
 // The running corners of the model's box in the scene, as MeasureModel takes them.
+// Kept in values, not in the scene, so that writes to the vertices cannot
+// alias them; Store hands them over.
 struct TMeasure {
     TModelTransform T;
-    TVector3f& Min;
-    TVector3f& Max;
+    TVector3f Min{1.0e9f, 1.0e9f, 1.0e9f};
+    TVector3f Max{-1.0e9f, -1.0e9f, -1.0e9f};
     bool Measured = false;
 
     void operator()(const TVector3f& v)
@@ -150,20 +152,25 @@ struct TMeasure {
         if (p.z > Max.z) Max.z = p.z;
         Measured = true;
     }
+    bool Store(TVector3f& ModelMin, TVector3f& ModelMax) const
+    {
+        ModelMin = Min;
+        ModelMax = Max;
+        return Measured;
+    }
 };
 
 }  // namespace
 
 bool TModelScene::MeasureModel()
 {
-    ModelMax = {-1.0e9f, -1.0e9f, -1.0e9f};
-    ModelMin = {1.0e9f, 1.0e9f, 1.0e9f};
+    TMeasure measure{TModelTransform(Model3D)};
+    measure.Store(ModelMin, ModelMax);
     if (Model3D.MeshObjects.empty()) return false;
-    TMeasure measure{TModelTransform(Model3D), ModelMin, ModelMax};
     const TMeshObject& first = Model3D.MeshObjects.front();
     if (first.Mode == momTriangles) {
         for (const TVector3f& v : first.Vertices) measure(v);
-        return measure.Measured;
+        return measure.Store(ModelMin, ModelMax);
     }
     for (const TMeshObject& mo : Model3D.MeshObjects) {
         if (mo.FaceGroups.empty() || mo.FaceGroups.front().Mode != fgmTriangles) {
@@ -174,7 +181,7 @@ bool TModelScene::MeasureModel()
             if (i >= 0 && static_cast<std::size_t>(i) < mo.Vertices.size()) measure(mo.Vertices[i]);
         }
     }
-    return measure.Measured;
+    return measure.Store(ModelMin, ModelMax);
 }
 
 bool TModelScene::TranslateAndMeasure(const TVector3f& Offset)
@@ -185,9 +192,7 @@ bool TModelScene::TranslateAndMeasure(const TVector3f& Offset)
     }
     // A triangle list is measured vertex by vertex in its own order, so each
     // vertex can be measured the moment it has moved: one walk, not two.
-    ModelMax = {-1.0e9f, -1.0e9f, -1.0e9f};
-    ModelMin = {1.0e9f, 1.0e9f, 1.0e9f};
-    TMeasure measure{TModelTransform(Model3D), ModelMin, ModelMax};
+    TMeasure measure{TModelTransform(Model3D)};
     for (TMeshObject& mo : Model3D.MeshObjects) {
         const bool first = &mo == &Model3D.MeshObjects.front();
         for (TVector3f& v : mo.Vertices) {
@@ -197,7 +202,7 @@ bool TModelScene::TranslateAndMeasure(const TVector3f& Offset)
             if (first) measure(v);
         }
     }
-    return measure.Measured;
+    return measure.Store(ModelMin, ModelMax);
 }
 
 void TModelScene::TranslateMesh(const TVector3f& Offset)
