@@ -13,6 +13,9 @@ constexpr uint32_t LeafSize = SearchTreeLeafSize;
 // Above this many triangles the build shares its work with a second thread.
 constexpr uint32_t ParallelLimit = 4096;
 
+// Whether all of a corner's coordinates are finite, without branches.
+bool FiniteCorner(const TVector3f& p) { return std::isfinite(p.x) & std::isfinite(p.y) & std::isfinite(p.z); }
+
 // Triangles as the build sorts them: their boxes, and their place in the
 // model's triangle order.
 struct TBuildRecord {
@@ -250,7 +253,7 @@ void TSearchTree::Build(const TFreeForm& Model)
         const uint32_t i = next++;
         // A triangle with a corner that is not finite never takes part in a
         // sweep (its normal is not a number), and it would spoil the boxes.
-        if (!Finite(ToVec3d(p1)) || !Finite(ToVec3d(p2)) || !Finite(ToVec3d(p3))) return;
+        if (!(FiniteCorner(p1) & FiniteCorner(p2) & FiniteCorner(p3))) return;
         records.push_back({{std::min({p1.x, p2.x, p3.x}), std::min({p1.y, p2.y, p3.y}), std::min({p1.z, p2.z, p3.z})},
                            {std::max({p1.x, p2.x, p3.x}), std::max({p1.y, p2.y, p3.y}), std::max({p1.z, p2.z, p3.z})},
                            i});
