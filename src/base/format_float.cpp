@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <cmath>
 #include <limits>
@@ -34,10 +35,74 @@ struct TDecimal {
     }
 };
 
+// High and low halves of the 128-bit product A * B.
+void Multiply(uint64_t A, uint64_t B, uint64_t& High, uint64_t& Low)
+{
+    const uint64_t a0 = A & 0xFFFFFFFFu, a1 = A >> 32, b0 = B & 0xFFFFFFFFu, b1 = B >> 32;
+    const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+    Low = (middle << 32) | (p00 & 0xFFFFFFFFu);
+    High = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+}
+
+// The 15 digits as to_chars gives them (the exact binary value rounded to
+// 15 significant digits, a tie to the even digit), worked out in integers
+// for the sizes that lengths and angles have. False outside them.
+bool ToDecimalFast(double Magnitude, TDecimal& d)
+{
+    if (!(Magnitude >= 1e-3 && Magnitude < 1e7)) return false;
+    uint64_t bits;
+    std::memcpy(&bits, &Magnitude, sizeof bits);
+    // Magnitude = m * 2^-k exactly; here k lies between 29 and 62.
+    const uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+    const int k = 1075 - int(bits >> 52);
+    if (k < 1 || k > 63) return false;
+    static constexpr uint64_t Powers[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+                                          10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
+                                          100000000000ull, 1000000000000ull, 10000000000000ull,
+                                          100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+                                          100000000000000000ull, 1000000000000000000ull};
+    // The decimal exponent from the logarithm may be one off; the integer
+    // part below tells, and the next try corrects it.
+    int exponent = int(std::floor(std::log10(Magnitude))) + 1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int p = 15 - exponent;
+        if (p < 0 || p > 18) return false;
+        uint64_t high, low;
+        Multiply(m, Powers[p], high, low);
+        if ((high >> k) != 0) return false;
+        // Magnitude * 10^p = q + r / 2^k.
+        const uint64_t q = (high << (64 - k)) | (low >> k);
+        if (q >= Powers[15]) {
+            ++exponent;
+            continue;
+        }
+        if (q < Powers[14]) {
+            --exponent;
+            continue;
+        }
+        const uint64_t r = low & ((uint64_t(1) << k) - 1), half = uint64_t(1) << (k - 1);
+        uint64_t digits = q + ((r > half || (r == half && (q & 1u))) ? 1u : 0u);
+        if (digits == Powers[15]) {
+            digits = Powers[14];
+            ++exponent;
+        }
+        for (int i = 14; i >= 0; --i) {
+            d.Digits[i] = char('0' + digits % 10);
+            digits /= 10;
+        }
+        d.Size = 15;
+        d.Exponent = exponent;
+        return true;
+    }
+    return false;
+}
+
 TDecimal ToDecimal(double Value)
 {
     TDecimal d;
     d.Negative = std::signbit(Value);
+    if (ToDecimalFast(std::fabs(Value), d)) return d;
     char buf[64];
     // to_chars, unlike printf, ignores the C locale a host program may set.
     const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(Value), std::chars_format::scientific, 14);

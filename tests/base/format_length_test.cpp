@@ -1,10 +1,12 @@
 // Tests of the length text in millimetres and inches.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "base/format_float.h"
@@ -113,4 +115,32 @@ TEST(FormatFixed, ManyValuesFormatAsBefore)
             }
         }
     EXPECT_EQ(hash, 0xe0a755841d33a44cull) << std::hex << "0x" << hash;
+}
+
+// Lengths and angles get their 15 significant digits by a shortcut of our
+// own; they must be the digits the standard library's correctly rounded
+// conversion gives, ties to the even digit included. Two different 15-digit
+// decimals never read back as the same double, so comparing the values
+// read back compares the digits.
+TEST(FormatFixed, SignificantDigitsAreThoseOfTheStandardConversion)
+{
+    uint64_t state = 0x2545F4914F6CDD1Dull;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const double unit = double(next() >> 11) / double(1ull << 53);
+        double v = std::pow(10.0, unit * 11.0 - 4.0);  // 1e-4 ... 1e7
+        // Every third value has few binary digits, so that its 16th decimal
+        // digit can be an exact 5: a tie.
+        if (i % 3 == 0) v = std::ldexp(std::round(std::ldexp(v, 20)), -20 - int(next() % 8));
+        char buf[64];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+        const std::string expected(buf, r.ptr);
+        const std::string shown = FormatFixed(v, 30, 15);
+        ASSERT_EQ(std::stod(shown), std::stod(expected)) << v << ": " << shown << " against " << expected;
+    }
 }
