@@ -26,9 +26,11 @@ int ThreadsFor(int asked)
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : static_cast<int>(std::min(cores, 64u));
 }
+
+}  // namespace
+
 // Every sample can become a move, and a list that grows by copying touches
-// its memory twice over, so the run's room is taken once up front. Only the
-// capacity changes: the list's length still grows in its own steps.
+// its memory twice over.
 void ReserveMoves(TMoveList& List, double Length, double Linear, double Angular)
 {
     const double rings = std::floor(Length / Linear) + 2.0;
@@ -41,8 +43,6 @@ void ReserveMoves(TMoveList& List, double Length, double Linear, double Angular)
         // The list then grows as it would have anyway.
     }
 }
-
-}  // namespace
 
 TRingProber::TRingProber(const TStrategyInputs& Inputs, const TProbeFunction& Probe)
     : Probe(Probe), r(Inputs.FRadius + Inputs.FToolRadius), cx(Inputs.CentreX), cz(Inputs.CentreZ),
