@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -11,28 +13,108 @@ namespace {
 
 // Digits of |Value| rounded to 15 significant digits, the precision a double
 // carries, so that 1.2345 counts as the decimal 1.2345 and not as its binary
-// neighbour below. Value = 0.d1d2d3... x 10^Exponent.
+// neighbour below. Value = 0.d1d2d3... x 10^Exponent. Kept in place, without
+// the heap: a part program formats a few hundred thousand numbers.
 struct TDecimal {
-    std::string Digits;  // 15 digits, no leading zero unless the value is 0
+    char Digits[24];  // 15 digits, no leading zero unless the value is 0
+    int Size = 0;
     int Exponent = 0;
     bool Negative = false;
+
+    bool AllZeros() const
+    {
+        for (int i = 0; i < Size; ++i)
+            if (Digits[i] != '0') return false;
+        return true;
+    }
+    void SetZero()
+    {
+        Digits[0] = '0';
+        Size = 1;
+        Exponent = 0;
+    }
 };
+
+// High and low halves of the 128-bit product A * B.
+void Multiply(uint64_t A, uint64_t B, uint64_t& High, uint64_t& Low)
+{
+    const uint64_t a0 = A & 0xFFFFFFFFu, a1 = A >> 32, b0 = B & 0xFFFFFFFFu, b1 = B >> 32;
+    const uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFFu) + (p10 & 0xFFFFFFFFu);
+    Low = (middle << 32) | (p00 & 0xFFFFFFFFu);
+    High = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+}
+
+// The 15 digits as to_chars gives them (the exact binary value rounded to
+// 15 significant digits, a tie to the even digit), worked out in integers
+// for the sizes that lengths and angles have. False outside them.
+bool ToDecimalFast(double Magnitude, TDecimal& d)
+{
+    if (!(Magnitude >= 1e-3 && Magnitude < 1e7)) return false;
+    uint64_t bits;
+    std::memcpy(&bits, &Magnitude, sizeof bits);
+    // Magnitude = m * 2^-k exactly; here k lies between 29 and 62.
+    const uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+    const int k = 1075 - int(bits >> 52);
+    if (k < 1 || k > 63) return false;
+    static constexpr uint64_t Powers[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+                                          10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
+                                          100000000000ull, 1000000000000ull, 10000000000000ull,
+                                          100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+                                          100000000000000000ull, 1000000000000000000ull};
+    // The decimal exponent from the logarithm may be one off; the integer
+    // part below tells, and the next try corrects it.
+    int exponent = int(std::floor(std::log10(Magnitude))) + 1;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int p = 15 - exponent;
+        if (p < 0 || p > 18) return false;
+        uint64_t high, low;
+        Multiply(m, Powers[p], high, low);
+        if ((high >> k) != 0) return false;
+        // Magnitude * 10^p = q + r / 2^k.
+        const uint64_t q = (high << (64 - k)) | (low >> k);
+        if (q >= Powers[15]) {
+            ++exponent;
+            continue;
+        }
+        if (q < Powers[14]) {
+            --exponent;
+            continue;
+        }
+        const uint64_t r = low & ((uint64_t(1) << k) - 1), half = uint64_t(1) << (k - 1);
+        uint64_t digits = q + ((r > half || (r == half && (q & 1u))) ? 1u : 0u);
+        if (digits == Powers[15]) {
+            digits = Powers[14];
+            ++exponent;
+        }
+        for (int i = 14; i >= 0; --i) {
+            d.Digits[i] = char('0' + digits % 10);
+            digits /= 10;
+        }
+        d.Size = 15;
+        d.Exponent = exponent;
+        return true;
+    }
+    return false;
+}
 
 TDecimal ToDecimal(double Value)
 {
     TDecimal d;
     d.Negative = std::signbit(Value);
+    if (ToDecimalFast(std::fabs(Value), d)) return d;
     char buf[64];
     // to_chars, unlike printf, ignores the C locale a host program may set.
     const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(Value), std::chars_format::scientific, 14);
     // buf: "d.dddddddddddddde+XX"
-    std::string s(buf, r.ptr);
-    const auto e = s.find('e');
-    d.Digits = s.substr(0, 1) + s.substr(2, e - 2);
-    d.Exponent = std::stoi(s.substr(e + 1)) + 1;
-    if (d.Digits.find_first_not_of('0') == std::string::npos) {
-        d.Exponent = 0;
-    }
+    const char* e = std::find(buf, r.ptr, 'e');
+    d.Digits[0] = buf[0];
+    d.Size = 1;
+    for (const char* p = buf + 2; p < e && d.Size < int(sizeof d.Digits); ++p) d.Digits[d.Size++] = *p;
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), r.ptr, exponent);
+    d.Exponent = exponent + 1;
+    if (d.AllZeros()) d.Exponent = 0;
     return d;
 }
 
@@ -41,36 +123,45 @@ TDecimal ToDecimal(double Value)
 void RoundDigits(TDecimal& d, int Count)
 {
     if (Count < 0) {
-        d.Digits = "0";
-        d.Exponent = 0;
+        d.SetZero();
         return;
     }
-    if (Count >= static_cast<int>(d.Digits.size())) return;
+    if (Count >= d.Size) return;
     const bool up = d.Digits[Count] >= '5';
-    d.Digits.resize(Count);
+    d.Size = Count;
     if (up) {
         int i = Count - 1;
         while (i >= 0 && d.Digits[i] == '9') d.Digits[i--] = '0';
         if (i >= 0) {
             ++d.Digits[i];
         } else {
-            d.Digits.insert(d.Digits.begin(), '1');
-            if (d.Digits.size() > 1) d.Digits.pop_back();
+            // A leading 1 before the zeros, the length kept (at least one digit).
+            std::memmove(d.Digits + 1, d.Digits, std::size_t(d.Size));
+            d.Digits[0] = '1';
+            if (d.Size == 0) d.Size = 1;
             ++d.Exponent;
         }
     }
-    if (d.Digits.empty() || d.Digits.find_first_not_of('0') == std::string::npos) {
-        d.Digits = "0";
-        d.Exponent = 0;
-    }
+    if (d.Size == 0 || d.AllZeros()) d.SetZero();
+}
+
+void AppendZeros(std::string& Out, int Count)
+{
+    if (Count > 0) Out.append(std::size_t(Count), '0');
 }
 
 }  // namespace
 
-std::string FormatFixed(double Value, int Decimals, int Precision)
+void AppendFixed(std::string& Out, double Value, int Decimals, int Precision)
 {
-    if (std::isnan(Value)) return "NAN";
-    if (std::isinf(Value)) return Value < 0 ? "-INF" : "INF";
+    if (std::isnan(Value)) {
+        Out += "NAN";
+        return;
+    }
+    if (std::isinf(Value)) {
+        Out += Value < 0 ? "-INF" : "INF";
+        return;
+    }
 
     if (Decimals < 0) Decimals = 0;
     if (Precision <= 0) Precision = std::numeric_limits<int>::max() / 2;
@@ -80,39 +171,54 @@ std::string FormatFixed(double Value, int Decimals, int Precision)
     if (d.Exponent > Precision) {
         // More integer digits than the precision holds: scientific form,
         // mantissa rounded to the precision without trailing zeros.
-        std::string m = d.Digits;
-        while (m.size() > 1 && m.back() == '0') m.pop_back();
-        std::string out = d.Negative ? "-" : "";
-        out += m.substr(0, 1);
-        if (m.size() > 1) out += "." + m.substr(1);
-        out += "E" + std::to_string(d.Exponent - 1);
-        return out;
+        int size = d.Size;
+        while (size > 1 && d.Digits[size - 1] == '0') --size;
+        if (d.Negative) Out += '-';
+        Out += d.Digits[0];
+        if (size > 1) {
+            Out += '.';
+            Out.append(d.Digits + 1, std::size_t(size - 1));
+        }
+        Out += 'E';
+        Out += std::to_string(d.Exponent - 1);
+        return;
     }
 
-    const bool zero = d.Digits == "0";
-
-    std::string intPart;
-    std::string fracPart;
+    const bool zero = d.Size == 1 && d.Digits[0] == '0';
+    if (d.Negative && !zero) Out += '-';
+    // The digits after the point, before padding or cutting to Decimals.
+    const char* fraction = d.Digits;
+    int fractionSize = 0;
+    int leadingZeros = 0;
     if (zero) {
-        intPart = "0";
+        Out += '0';
     } else if (d.Exponent <= 0) {
-        intPart = "0";
-        fracPart = std::string(-d.Exponent, '0') + d.Digits;
+        Out += '0';
+        leadingZeros = -d.Exponent;
+        fractionSize = d.Size;
     } else {
-        std::string digits = d.Digits;
-        if (static_cast<int>(digits.size()) < d.Exponent) digits.append(d.Exponent - digits.size(), '0');
-        intPart = digits.substr(0, d.Exponent);
-        fracPart = digits.substr(d.Exponent);
+        Out.append(d.Digits, std::size_t(std::min(d.Size, d.Exponent)));
+        AppendZeros(Out, d.Exponent - d.Size);
+        if (d.Size > d.Exponent) {
+            fraction = d.Digits + d.Exponent;
+            fractionSize = d.Size - d.Exponent;
+        }
     }
-    if (static_cast<int>(fracPart.size()) < Decimals) fracPart.append(Decimals - fracPart.size(), '0');
-    fracPart.resize(Decimals);
-
-    std::string out = (d.Negative && !zero) ? "-" : "";
-    out += intPart;
-    if (Decimals > 0) out += "." + fracPart;
-    return out;
+    if (Decimals <= 0) return;
+    Out += '.';
+    const int zeros = std::min(leadingZeros, Decimals);
+    AppendZeros(Out, zeros);
+    const int digits = std::min(fractionSize, Decimals - zeros);
+    Out.append(fraction, std::size_t(std::max(digits, 0)));
+    AppendZeros(Out, Decimals - zeros - std::max(digits, 0));
 }
 
+std::string FormatFixed(double Value, int Decimals, int Precision)
+{
+    std::string out;
+    AppendFixed(out, Value, Decimals, Precision);
+    return out;
+}
 
 std::string FormatFloat(const std::string& Format, double Value)
 {

@@ -10,6 +10,8 @@
 // more integer digits than Precision comes out in scientific form ("1.5E7").
 // NaN and the infinities come out as "NAN", "INF" and "-INF".
 std::string FormatFixed(double Value, int Decimals, int Precision = 0);
+// The same text appended to Out.
+void AppendFixed(std::string& Out, double Value, int Decimals, int Precision = 0);
 
 // The same through a display format such as "0.000" or "0.0": the number of
 // "0" after the "." gives the decimals; a format without "." gives none.

@@ -3,8 +3,15 @@
 
 #include "base/format_float.h"
 
+void AppendLength(std::string& Out, TUnits Units, double Value)
+{
+    if (Units == Inch) AppendFixed(Out, Value / MillimetresPerInch, 4, 6);
+    else AppendFixed(Out, Value, 3, 7);
+}
+
 std::string FormatLength(TUnits Units, double Value)
 {
-    if (Units == Inch) return FormatFixed(Value / MillimetresPerInch, 4, 6);
-    return FormatFixed(Value, 3, 7);
+    std::string out;
+    AppendLength(out, Units, Value);
+    return out;
 }

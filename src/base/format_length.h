@@ -9,3 +9,5 @@
 // four decimals, at most 6 significant digits. Halves round away from zero;
 // a value that rounds to zero has no sign.
 std::string FormatLength(TUnits Units, double Value);
+// The same text appended to Out.
+void AppendLength(std::string& Out, TUnits Units, double Value);

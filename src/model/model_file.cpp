@@ -65,9 +65,13 @@ bool ReadModelFile(const std::string& FileName, TFreeForm& Model, std::string& E
                 "\". Open an STL or 3DS file.";
         return false;
     }
+    std::vector<TMeshObject> meshes;
+    if (isStl && ReadBinaryStlStream(FileName, meshes)) {
+        Model.MeshObjects = std::move(meshes);
+        return true;
+    }
     TFileBytes bytes;
     if (!bytes.Open(FileName, Error)) return false;
-    std::vector<TMeshObject> meshes;
     const bool ok = isStl ? ReadStlData(bytes.Data(), bytes.Size(), meshes, Error)
                           : Read3dsData(bytes.Data(), bytes.Size(), meshes, Error);
     if (!ok) {

@@ -18,6 +18,11 @@ bool ReadModelFile(const std::string& FileName, TFreeForm& Model, std::string& E
 // The readers on a file's bytes, for the dispatcher and the tests.
 bool ReadStlData(const unsigned char* Data, std::size_t Size, std::vector<TMeshObject>& Meshes,
                  std::string& Error);
+// A sound binary STL file read facet by facet, without holding its bytes.
+// False, with no mesh objects, for any file that ReadStlData would not read
+// as binary STL without complaint (text, damaged) or that cannot be read
+// now: ReadStlData on the whole file then gives the result and the message.
+bool ReadBinaryStlStream(const std::string& FileName, std::vector<TMeshObject>& Meshes);
 bool Read3dsData(const unsigned char* Data, std::size_t Size, std::vector<TMeshObject>& Meshes,
                  std::string& Error);
 

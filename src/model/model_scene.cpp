@@ -129,28 +129,48 @@ void TModelScene::ResetModel()
     Host().WriteField(*this, mfZcentre, 0.0);
 }
 
+namespace {
+
+// The running corners of the model's box in the scene, as MeasureModel takes them.
+// Kept in values, not in the scene, so that writes to the vertices cannot
+// alias them; Store hands them over.
+struct TMeasure {
+    TModelTransform T;
+    TVector3f Min{1.0e9f, 1.0e9f, 1.0e9f};
+    TVector3f Max{-1.0e9f, -1.0e9f, -1.0e9f};
+    bool Measured = false;
+
+    void operator()(const TVector3f& v)
+    {
+        const TVector3f p = T.Apply(v);
+        // "not >=" rather than "<", so the rule reads as the comparison it makes.
+        if (!(p.x >= Min.x)) Min.x = p.x;
+        if (!(p.y >= Min.y)) Min.y = p.y;
+        if (!(p.z >= Min.z)) Min.z = p.z;
+        if (p.x > Max.x) Max.x = p.x;
+        if (p.y > Max.y) Max.y = p.y;
+        if (p.z > Max.z) Max.z = p.z;
+        Measured = true;
+    }
+    bool Store(TVector3f& ModelMin, TVector3f& ModelMax) const
+    {
+        ModelMin = Min;
+        ModelMax = Max;
+        return Measured;
+    }
+};
+
+}  // namespace
+
 bool TModelScene::MeasureModel()
 {
-    ModelMax = {-1.0e9f, -1.0e9f, -1.0e9f};
-    ModelMin = {1.0e9f, 1.0e9f, 1.0e9f};
+    TMeasure measure{TModelTransform(Model3D)};
+    measure.Store(ModelMin, ModelMax);
     if (Model3D.MeshObjects.empty()) return false;
-    const TModelTransform t(Model3D);
-    bool measured = false;
-    const auto measure = [&](const TVector3f& v) {
-        const TVector3f p = t.Apply(v);
-        // "not >=" rather than "<", so the rule reads as the comparison it makes.
-        if (!(p.x >= ModelMin.x)) ModelMin.x = p.x;
-        if (!(p.y >= ModelMin.y)) ModelMin.y = p.y;
-        if (!(p.z >= ModelMin.z)) ModelMin.z = p.z;
-        if (p.x > ModelMax.x) ModelMax.x = p.x;
-        if (p.y > ModelMax.y) ModelMax.y = p.y;
-        if (p.z > ModelMax.z) ModelMax.z = p.z;
-        measured = true;
-    };
     const TMeshObject& first = Model3D.MeshObjects.front();
     if (first.Mode == momTriangles) {
         for (const TVector3f& v : first.Vertices) measure(v);
-        return measured;
+        return measure.Store(ModelMin, ModelMax);
     }
     for (const TMeshObject& mo : Model3D.MeshObjects) {
         if (mo.FaceGroups.empty() || mo.FaceGroups.front().Mode != fgmTriangles) {
@@ -161,7 +181,28 @@ bool TModelScene::MeasureModel()
             if (i >= 0 && static_cast<std::size_t>(i) < mo.Vertices.size()) measure(mo.Vertices[i]);
         }
     }
-    return measured;
+    return measure.Store(ModelMin, ModelMax);
+}
+
+bool TModelScene::TranslateAndMeasure(const TVector3f& Offset)
+{
+    if (Model3D.MeshObjects.empty() || Model3D.MeshObjects.front().Mode != momTriangles) {
+        TranslateMesh(Offset);
+        return MeasureModel();
+    }
+    // A triangle list is measured vertex by vertex in its own order, so each
+    // vertex can be measured the moment it has moved: one walk, not two.
+    TMeasure measure{TModelTransform(Model3D)};
+    for (TMeshObject& mo : Model3D.MeshObjects) {
+        const bool first = &mo == &Model3D.MeshObjects.front();
+        for (TVector3f& v : mo.Vertices) {
+            v.x += Offset.x;
+            v.y += Offset.y;
+            v.z += Offset.z;
+            if (first) measure(v);
+        }
+    }
+    return measure.Store(ModelMin, ModelMax);
 }
 
 void TModelScene::TranslateMesh(const TVector3f& Offset)
@@ -192,8 +233,8 @@ void TModelScene::CentreModel()
     // moving the data by them would wreck a model whose only meshes are of
     // a kind the measurement skips, so the data stays where it is.
     if (MeasureModel()) {
-        TranslateMesh({-ModelMin.x, -ModelMin.y, -ModelMin.z});
-        if (MeasureModel()) TranslateMesh({-0.5f * ModelMax.x, -0.5f * ModelMax.y, -0.5f * ModelMax.z});
+        if (TranslateAndMeasure({-ModelMin.x, -ModelMin.y, -ModelMin.z}))
+            TranslateMesh({-0.5f * ModelMax.x, -0.5f * ModelMax.y, -0.5f * ModelMax.z});
         Host().StructureChanged();
     }
     UpdateModelAndBillet();

@@ -116,6 +116,8 @@ private:
     TModelHost* FHost;
     void SizeBoundsBox();
     void TranslateMesh(const TVector3f& Offset);
+    // TranslateMesh, then MeasureModel.
+    bool TranslateAndMeasure(const TVector3f& Offset);
     void ScaleMesh(float Factor);
 };
 

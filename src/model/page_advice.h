@@ -1,4 +1,4 @@
-// Memory hints for the large buffers of a model: huge pages for mesh lists and the file being read.
+// Memory hints for large buffers (mesh lists, the file being read, the search tree, the move list, the program text): huge pages.
 #pragma once
 
 #include <cstddef>
@@ -10,12 +10,13 @@
 // page can cost more than reading the file; a hint, never an error.
 void AdviseHugePages(const void* Begin, std::size_t Bytes);
 
-// Reserves Count elements and gives the hint before the elements are made.
-template <class T>
-void ReserveLarge(std::vector<T>& V, std::size_t Count)
+// Reserves Count elements (of a vector or a string) and gives the hint
+// before the elements are made.
+template <class List>
+void ReserveLarge(List& V, std::size_t Count)
 {
     V.reserve(Count);
-    AdviseHugePages(V.data(), Count * sizeof(T));
+    AdviseHugePages(V.data(), Count * sizeof(*V.data()));
 }
 
 // A file's bytes for reading, read in one go into a buffer with the

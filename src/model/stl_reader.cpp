@@ -1,9 +1,13 @@
 // STL reader: binary or text by the file's first bytes and size, facets wound to agree with their stored normal.
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -47,6 +51,44 @@ bool HeaderLooksLikeText(const unsigned char* Data, std::size_t Size)
     return false;
 }
 
+// A triangle-list mesh object with room for Count facets, their lists at full length.
+TMeshObject FacetMesh(uint64_t Count)
+{
+    TMeshObject mo;
+    mo.Mode = momTriangles;
+    ReserveLarge(mo.Vertices, Count * 3);
+    ReserveLarge(mo.Normals, Count * 3);
+    mo.Vertices.resize(Count * 3);
+    mo.Normals.resize(Count * 3);
+    return mo;
+}
+
+// Decodes Count facet records from P into the facets First, First + 1, ...
+// of Mesh; false with the message at a coordinate that is not a finite number.
+bool DecodeFacets(const unsigned char* P, uint64_t First, uint64_t Count, TMeshObject& Mesh, std::string& Error)
+{
+    TVector3f* v = Mesh.Vertices.data() + 3 * First;
+    TVector3f* nn = Mesh.Normals.data() + 3 * First;
+    for (uint64_t i = 0; i < Count; ++i, P += FacetSize, v += 3, nn += 3) {
+        float f[12];
+        for (int k = 0; k < 12; ++k) f[k] = ReadF32(P + 4 * k);
+        for (int k = 3; k < 12; ++k) {
+            if (!std::isfinite(f[k])) {
+                Error = "facet " + std::to_string(First + i + 1) + " has a coordinate that is not a finite number.";
+                return false;
+            }
+        }
+        const TVector3f n{f[0], f[1], f[2]};
+        TVector3f a{f[3], f[4], f[5]}, b{f[6], f[7], f[8]}, c{f[9], f[10], f[11]};
+        OrderByStoredNormal(n, a, b, c);
+        v[0] = a;
+        v[1] = b;
+        v[2] = c;
+        nn[0] = nn[1] = nn[2] = n;
+    }
+    return true;
+}
+
 enum TBinaryResult { brRead, brBadSize, brBadNumber };
 
 TBinaryResult ReadBinary(const unsigned char* Data, std::size_t Size, std::vector<TMeshObject>& Meshes,
@@ -64,35 +106,23 @@ TBinaryResult ReadBinary(const unsigned char* Data, std::size_t Size, std::vecto
                 " facets, but it holds only " + std::to_string(room) + ".";
         return brBadSize;
     }
-    TMeshObject mo;
-    mo.Mode = momTriangles;
     // Both sizes are bounded by the file's own length, checked above.
-    ReserveLarge(mo.Vertices, count * 3);
-    ReserveLarge(mo.Normals, count * 3);
-    mo.Vertices.resize(count * 3);
-    mo.Normals.resize(count * 3);
-    const unsigned char* p = Data + PreambleSize;
-    for (uint64_t i = 0; i < count; ++i, p += FacetSize) {
-        float f[12];
-        for (int k = 0; k < 12; ++k) f[k] = ReadF32(p + 4 * k);
-        for (int k = 3; k < 12; ++k) {
-            if (!std::isfinite(f[k])) {
-                Error = "facet " + std::to_string(i + 1) + " has a coordinate that is not a finite number.";
-                return brBadNumber;
-            }
-        }
-        const TVector3f n{f[0], f[1], f[2]};
-        TVector3f a{f[3], f[4], f[5]}, b{f[6], f[7], f[8]}, c{f[9], f[10], f[11]};
-        OrderByStoredNormal(n, a, b, c);
-        TVector3f* v = &mo.Vertices[3 * i];
-        v[0] = a;
-        v[1] = b;
-        v[2] = c;
-        TVector3f* nn = &mo.Normals[3 * i];
-        nn[0] = nn[1] = nn[2] = n;
-    }
+    TMeshObject mo = FacetMesh(count);
+    if (!DecodeFacets(Data + PreambleSize, 0, count, mo, Error)) return brBadNumber;
     Meshes.push_back(std::move(mo));
     return brRead;
+}
+
+// The facet count of a file that the binary reader reads whole from its
+// preamble (its first 84 bytes, or all of a shorter file) and its size, as
+// ReadStlData decides; -1 for any other file.
+int64_t SoundBinaryCount(const unsigned char* Preamble, std::size_t Size)
+{
+    if (Size < PreambleSize) return -1;
+    const uint64_t count = ReadU32(Preamble + HeaderSize);
+    const bool binary = !HeaderLooksLikeText(Preamble, Size) || Size == PreambleSize + FacetSize * count;
+    if (!binary || count > (Size - PreambleSize) / FacetSize) return -1;
+    return int64_t(count);
 }
 
 }  // namespace
@@ -146,4 +176,33 @@ bool ReadStlData(const unsigned char* Data, std::size_t Size, std::vector<TMeshO
         Meshes.clear();
     }
     return false;
+}
+
+bool ReadBinaryStlStream(const std::string& FileName, std::vector<TMeshObject>& Meshes)
+{
+    Meshes.clear();
+    std::error_code ec;
+    const uint64_t size = std::filesystem::file_size(FileName, ec);
+    if (ec) return false;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(FileName.c_str(), "rb"), &std::fclose);
+    if (!f) return false;
+    unsigned char preamble[PreambleSize];
+    const std::size_t head = std::fread(preamble, 1, PreambleSize, f.get());
+    if (head < std::min<uint64_t>(size, PreambleSize)) return false;
+    const int64_t count = SoundBinaryCount(preamble, std::size_t(size));
+    if (count < 0) return false;
+
+    // A few hundred kilobytes at a time, so the file's bytes never take
+    // memory of their own beside the mesh.
+    constexpr uint64_t ChunkFacets = 4096;
+    std::vector<unsigned char> chunk(std::size_t(std::min<uint64_t>(uint64_t(count), ChunkFacets)) * FacetSize);
+    TMeshObject mo = FacetMesh(uint64_t(count));
+    std::string error;
+    for (uint64_t first = 0; first < uint64_t(count); first += ChunkFacets) {
+        const uint64_t n = std::min<uint64_t>(uint64_t(count) - first, ChunkFacets);
+        if (std::fread(chunk.data(), 1, n * FacetSize, f.get()) != n * FacetSize) return false;
+        if (!DecodeFacets(chunk.data(), first, n, mo, error)) return false;
+    }
+    Meshes.push_back(std::move(mo));
+    return true;
 }

@@ -3,6 +3,8 @@
 
 #include "base/format_length.h"
 #include "base/whole_file.h"
+#include "base/format_float.h"
+#include "model/page_advice.h"
 #include "output/program_text.h"
 
 namespace {
@@ -22,19 +24,28 @@ double ReduceAngle(double Degrees)
     return Degrees;
 }
 
+// Writes the program's lines into one text, each followed by CR LF, and
+// notes where each line's own text ends when the caller wants the lines.
+// Words are appended in place: a program has a few hundred thousand lines.
 class TProgramBuilder {
 public:
-    TProgramBuilder(const TFNCJob& Job, const TFNCTarget& Target) : J(Job), T(Target) {}
+    TProgramBuilder(const TFNCJob& Job, const TFNCTarget& Target, std::string& Out, std::vector<std::size_t>* LineEnds)
+        : J(Job), T(Target), Out(Out), LineEnds(LineEnds), FeedWord("F" + FormatLength(Job.Units, Job.Feedrate))
+    {
+    }
 
-    std::vector<std::string> Build()
+    void Build()
     {
         Header();
         if (!J.Moves.empty()) {
-            Lines.push_back("G00 " + T.Axis4Letter + Angle(ToDegrees(J.Moves[0].RotaryAxis)));
+            Out += "G00 ";
+            Out += T.Axis4Letter;
+            AppendAngle(ToDegrees(J.Moves[0].RotaryAxis));
+            EndLine();
         }
         if (T.DatumIndex != 0 && T.DatumIndex != 1) {
             EndBlock();
-            return std::move(Lines);
+            return;
         }
         Approach();
         bool afterRapid = false;
@@ -53,54 +64,78 @@ public:
         }
         FullFeedLine(Last[0], Last[1], ClearanceHeight(), Last[3]);
         EndBlock();
-        return std::move(Lines);
     }
 
 private:
     const TFNCJob& J;
     const TFNCTarget& T;
-    std::vector<std::string> Lines;
+    std::string& Out;
+    std::vector<std::size_t>* LineEnds;
+    const std::string FeedWord;
     double Last[4] = {Unwritten, Unwritten, Unwritten, Unwritten};
 
     std::string Length(double Mm) const { return FormatLength(J.Units, Mm); }
-    std::string Feed() const { return "F" + Length(J.Feedrate); }
     double ClearanceHeight() const { return ::ClearanceHeight(T.DatumIndex, J.FRadius); }
+
+    void EndLine()
+    {
+        if (LineEnds) LineEnds->push_back(Out.size());
+        Out += "\r\n";
+    }
+    void Line(const std::string& Text)
+    {
+        Out += Text;
+        EndLine();
+    }
+    void AppendAngle(double Degrees) { AppendFixed(Out, Degrees, 4); }
+    void Word(const std::string& Letter, double Mm)
+    {
+        Out += Letter;
+        AppendLength(Out, J.Units, Mm);
+    }
 
     void Header()
     {
-        Lines.push_back("(Velmora 4D ROTARY output");
-        Lines.push_back("(" + CommentSafe(NameWithoutFolder(T.FileName)));
-        Lines.push_back("(DATE = \"" + J.DateText + "\"");
-        if (T.DatumIndex == 0) Lines.push_back("(" + T.Axis3Letter + " Datum is top of Billet");
-        if (T.DatumIndex == 1) Lines.push_back("(" + T.Axis3Letter + " Datum is centre of Billet");
-        Lines.push_back(J.Units == Inch ? "G20" : "G21");
-        Lines.push_back("(BILLET Diameter " + Length(2.0 * J.FRadius) + " Length " + Length(J.FBilletLength));
-        Lines.push_back("[TOOLDEF T1 D" + Length(2.0 * J.FToolRadius));
-        Lines.push_back("(Angular steps = " + Angle(J.AngularIncrement));
-        Lines.push_back("(Linear steps = " + Length(J.LinearIncrement));
-        Lines.push_back("G91 G28 X0 Y0 Z0 M05");
-        Lines.push_back("G90 M6 T1");
-        Lines.push_back("M03 S" + std::to_string(J.SpindleSpeed));
+        Line("(Velmora 4D ROTARY output");
+        Line("(" + CommentSafe(NameWithoutFolder(T.FileName)));
+        Line("(DATE = \"" + J.DateText + "\"");
+        if (T.DatumIndex == 0) Line("(" + T.Axis3Letter + " Datum is top of Billet");
+        if (T.DatumIndex == 1) Line("(" + T.Axis3Letter + " Datum is centre of Billet");
+        Line(J.Units == Inch ? "G20" : "G21");
+        Line("(BILLET Diameter " + Length(2.0 * J.FRadius) + " Length " + Length(J.FBilletLength));
+        Line("[TOOLDEF T1 D" + Length(2.0 * J.FToolRadius));
+        Line("(Angular steps = " + Angle(J.AngularIncrement));
+        Line("(Linear steps = " + Length(J.LinearIncrement));
+        Line("G91 G28 X0 Y0 Z0 M05");
+        Line("G90 M6 T1");
+        Line("M03 S" + std::to_string(J.SpindleSpeed));
     }
 
     void Approach()
     {
         const std::string xy = T.Axis1Letter + Length(0.0) + " " + T.Axis2Letter + Length(0.0);
         const double top = TopHeight(T.DatumIndex, J.FRadius);
-        Lines.push_back("G00 " + xy);
-        Lines.push_back("G00 " + xy + " " + T.Axis3Letter + Length(ClearanceHeight()));
-        Lines.push_back("G01 " + xy + " " + T.Axis3Letter + Length(top) + " " + Feed());
+        Line("G00 " + xy);
+        Line("G00 " + xy + " " + T.Axis3Letter + Length(ClearanceHeight()));
+        Line("G01 " + xy + " " + T.Axis3Letter + Length(top) + " " + FeedWord);
         Last[0] = 0.0;
         Last[1] = 0.0;
         Last[2] = top;
     }
 
-    std::string Words3() const
+    void Words3()
     {
-        return T.Axis1Letter + Length(Last[0]) + " " + T.Axis2Letter + Length(Last[1]) + " " +
-               T.Axis3Letter + Length(Last[2]);
+        Word(T.Axis1Letter, Last[0]);
+        Out += ' ';
+        Word(T.Axis2Letter, Last[1]);
+        Out += ' ';
+        Word(T.Axis3Letter, Last[2]);
     }
-    std::string RotaryWord() const { return T.Axis4Letter + Angle(Last[3]); }
+    void RotaryWord()
+    {
+        Out += T.Axis4Letter;
+        AppendAngle(Last[3]);
+    }
 
     void RapidLine(double A1, double A2, double A3, double A4)
     {
@@ -108,7 +143,11 @@ private:
         Last[1] = A2;
         Last[2] = A3;
         Last[3] = ReduceAngle(A4);
-        Lines.push_back("G00 " + Words3() + " " + RotaryWord());
+        Out += "G00 ";
+        Words3();
+        Out += ' ';
+        RotaryWord();
+        EndLine();
     }
 
     void FullFeedLine(double A1, double A2, double A3, double A4)
@@ -117,12 +156,21 @@ private:
         Last[1] = A2;
         Last[2] = A3;
         Last[3] = ReduceAngle(A4);
+        Out += "G01 ";
+        Words3();
         if (J.MachiningType != 2) {
-            Lines.push_back("G01 " + Words3() + " " + RotaryWord() + " " + Feed());
+            Out += ' ';
+            RotaryWord();
+            Out += ' ';
+            Out += FeedWord;
+            EndLine();
         } else {
             // The Linear strategy's control takes the rotary word on a line of its own.
-            Lines.push_back("G01 " + Words3() + " " + Feed());
-            Lines.push_back(RotaryWord());
+            Out += ' ';
+            Out += FeedWord;
+            EndLine();
+            RotaryWord();
+            EndLine();
         }
     }
 
@@ -132,18 +180,20 @@ private:
     {
         const double values[3] = {A1, A2, A3};
         const std::string* letters[3] = {&T.Axis1Letter, &T.Axis2Letter, &T.Axis3Letter};
-        std::string text;
         for (int i = 0; i < 3; ++i) {
-            if (values[i] != Last[i]) text += *letters[i] + Length(values[i]) + " ";
+            if (values[i] != Last[i]) {
+                Word(*letters[i], values[i]);
+                Out += ' ';
+            }
         }
-        std::string rotary;
-        if (A4 != Last[3]) rotary = T.Axis4Letter + Angle(ReduceAngle(A4));
-        if (J.MachiningType != 2) {
-            Lines.push_back(text + rotary);
-        } else {
-            Lines.push_back(text);
-            if (!rotary.empty()) Lines.push_back(rotary);
+        if (A4 != Last[3]) {
+            // Linear: the rotary word on a line of its own, after the line of
+            // the other words, which is written even when it is empty.
+            if (J.MachiningType == 2) EndLine();
+            Out += T.Axis4Letter;
+            AppendAngle(ReduceAngle(A4));
         }
+        EndLine();
         Last[0] = A1;
         Last[1] = A2;
         Last[2] = A3;
@@ -152,9 +202,9 @@ private:
 
     void EndBlock()
     {
-        Lines.push_back("M05");
-        Lines.push_back("G28 X0 Y0 Z0");
-        Lines.push_back("M30");
+        Line("M05");
+        Line("G28 X0 Y0 Z0");
+        Line("M30");
     }
 };
 
@@ -162,15 +212,24 @@ private:
 
 std::vector<std::string> BuildFNCProgram(const TFNCJob& Job, const TFNCTarget& Target)
 {
-    return TProgramBuilder(Job, Target).Build();
+    std::string text;
+    std::vector<std::size_t> ends;
+    TProgramBuilder(Job, Target, text, &ends).Build();
+    std::vector<std::string> lines;
+    lines.reserve(ends.size());
+    std::size_t begin = 0;
+    for (const std::size_t end : ends) {
+        lines.emplace_back(text, begin, end - begin);
+        begin = end + 2;
+    }
+    return lines;
 }
 
 std::string WriteFNCProgram(const TFNCJob& Job, const TFNCTarget& Target)
 {
+    // About 30 bytes a move; the text grows past that when it must.
     std::string bytes;
-    for (const std::string& line : BuildFNCProgram(Job, Target)) {
-        bytes += line;
-        bytes += "\r\n";
-    }
+    ReserveLarge(bytes, 2048 + 32 * Job.Moves.size());
+    TProgramBuilder(Job, Target, bytes, nullptr).Build();
     return WriteWholeFile(Target.FileName, bytes);
 }

@@ -59,8 +59,7 @@ void TSearchTree::Clear()
     Nodes.shrink_to_fit();
     Sources.clear();
     Sources.shrink_to_fit();
-    Corners.clear();
-    Corners.shrink_to_fit();
+    Corners.reset();
     CornerStride = 0;
     Extent = 0.0;
 }
@@ -146,7 +145,7 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     // triangle's plane.
     const auto openLeaf = [&](const TSearchTreeNode& n) {
         const std::size_t first = static_cast<std::size_t>(n.First), count = static_cast<std::size_t>(n.Count);
-        const float* c = Corners.data() + first;
+        const float* c = Corners.get() + first;
         const std::size_t row = CornerStride;
         // The triangles left, as bits, so the loop below does not branch on
         // each one.

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "model/mesh.h"
@@ -79,7 +80,7 @@ public:
 private:
     friend class TSweepFan;
 
-    TCornerRows Rows() const { return {Corners.data(), CornerStride}; }
+    TCornerRows Rows() const { return {Corners.get(), CornerStride}; }
     TSearchTreeTriangle TriangleAt(std::size_t i) const
     {
         const TCornerRows rows = Rows();
@@ -89,8 +90,9 @@ private:
     std::vector<TSearchTreeNode> Nodes;
     std::vector<int32_t> Sources;  // the model's triangle order, by position in the tree
     // See TCornerRows. Each row has a leaf's worth of padding at its end, so a
-    // full leaf can always be read.
-    std::vector<float> Corners;
+    // full leaf can always be read. Not a vector: it is written once, in
+    // parallel, and not cleared first.
+    std::unique_ptr<float[]> Corners;
     std::size_t CornerStride = 0;
     double Extent = 0.0;  // the largest coordinate magnitude of any corner
 };

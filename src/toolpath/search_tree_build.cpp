@@ -5,9 +5,16 @@
 #include <cmath>
 #include <thread>
 
+#include "model/page_advice.h"
+
 namespace {
 
 constexpr uint32_t LeafSize = SearchTreeLeafSize;
+// Above this many triangles the build shares its work with a second thread.
+constexpr uint32_t ParallelLimit = 4096;
+
+// Whether all of a corner's coordinates are finite, without branches.
+bool FiniteCorner(const TVector3f& p) { return std::isfinite(p.x) & std::isfinite(p.y) & std::isfinite(p.z); }
 
 // Triangles as the build sorts them: their boxes, and their place in the
 // model's triangle order.
@@ -240,13 +247,13 @@ void TSearchTree::Build(const TFreeForm& Model)
     if (total == 0 || total > std::size_t(INT32_MAX)) return;
 
     std::vector<TBuildRecord> records;
-    records.reserve(total);
+    ReserveLarge(records, total);
     uint32_t next = 0;
     ForEachTriangle(Model, [&](const TVector3f& p1, const TVector3f& p2, const TVector3f& p3) {
         const uint32_t i = next++;
         // A triangle with a corner that is not finite never takes part in a
         // sweep (its normal is not a number), and it would spoil the boxes.
-        if (!Finite(ToVec3d(p1)) || !Finite(ToVec3d(p2)) || !Finite(ToVec3d(p3))) return;
+        if (!(FiniteCorner(p1) & FiniteCorner(p2) & FiniteCorner(p3))) return;
         records.push_back({{std::min({p1.x, p2.x, p3.x}), std::min({p1.y, p2.y, p3.y}), std::min({p1.z, p2.z, p3.z})},
                            {std::max({p1.x, p2.x, p3.x}), std::max({p1.y, p2.y, p3.y}), std::max({p1.z, p2.z, p3.z})},
                            i});
@@ -255,12 +262,13 @@ void TSearchTree::Build(const TFreeForm& Model)
 
     // Big trees build the two halves below the root on two threads.
     const uint32_t n = uint32_t(records.size());
-    if (n <= 4096) {
+    if (n <= ParallelLimit) {
         BuildRange(records, 0, n, Nodes, 0);
     } else {
         const uint32_t mid = SplitAtMedian(records, 0, n);
         std::vector<TSearchTreeNode> right;
-        Nodes.reserve(2 * (n / LeafSize + 2));
+        ReserveLarge(Nodes, 2 * (n / LeafSize + 2));
+        right.reserve(2 * ((n - mid) / LeafSize + 2));
         Nodes.push_back(TSearchTreeNode{});
         std::thread worker([&] { BuildRange(records, 0, mid, Nodes, 0); });
         // The second half's indices are known only once the first is done,
@@ -275,27 +283,60 @@ void TSearchTree::Build(const TFreeForm& Model)
     }
 
     // The corners go straight from the model to their places in the tree,
-    // without a copy in the model's order.
-    std::vector<uint32_t> place(total, UINT32_MAX);
-    Sources.resize(records.size());
-    for (uint32_t i = 0; i < n; ++i) {
-        place[records[i].Source] = i;
-        Sources[i] = int32_t(records[i].Source);
+    // without a copy in the model's order. Each row's padding is zero; the
+    // rest is written once.
+    CornerStride = n + LeafSize;
+    Corners.reset(new float[9 * CornerStride]);
+    AdviseHugePages(Corners.get(), 9 * CornerStride * sizeof(float));
+    for (std::size_t row = 0; row < 9; ++row)
+        std::fill_n(Corners.get() + row * CornerStride + n, LeafSize, 0.0f);
+    ReserveLarge(Sources, n);
+    Sources.resize(n);
+    const TMeshObject* soup =
+        Model.MeshObjects.size() == 1 && Model.MeshObjects[0].Mode == momTriangles ? &Model.MeshObjects[0] : nullptr;
+    if (soup) {
+        // One triangle list: triangle s is corners 3 s ... 3 s + 2, so each
+        // place in the tree fetches its own, both halves at once.
+        const auto gather = [&](uint32_t from, uint32_t to) {
+            float* c = Corners.get();
+            const std::size_t stride = CornerStride;
+            for (uint32_t i = from; i < to; ++i) {
+                const uint32_t source = records[i].Source;
+                Sources[i] = int32_t(source);
+                const TVector3f* p = soup->Vertices.data() + 3 * std::size_t(source);
+                for (std::size_t k = 0; k < 3; ++k) {
+                    c[(3 * k + 0) * stride + i] = p[k].x;
+                    c[(3 * k + 1) * stride + i] = p[k].y;
+                    c[(3 * k + 2) * stride + i] = p[k].z;
+                }
+            }
+        };
+        if (n <= ParallelLimit) {
+            gather(0, n);
+        } else {
+            std::thread worker([&] { gather(0, n / 2); });
+            gather(n / 2, n);
+            worker.join();
+        }
+    } else {
+        std::vector<uint32_t> place(total, UINT32_MAX);
+        for (uint32_t i = 0; i < n; ++i) {
+            place[records[i].Source] = i;
+            Sources[i] = int32_t(records[i].Source);
+        }
+        uint32_t source = 0;
+        ForEachTriangle(Model, [&](const TVector3f& p1, const TVector3f& p2, const TVector3f& p3) {
+            const uint32_t i = place[source++];
+            if (i == UINT32_MAX) return;
+            const TVector3f* corner[3] = {&p1, &p2, &p3};
+            for (std::size_t k = 0; k < 3; ++k) {
+                Corners[(3 * k + 0) * CornerStride + i] = corner[k]->x;
+                Corners[(3 * k + 1) * CornerStride + i] = corner[k]->y;
+                Corners[(3 * k + 2) * CornerStride + i] = corner[k]->z;
+            }
+        });
     }
     std::vector<TBuildRecord>().swap(records);
-    CornerStride = n + LeafSize;
-    Corners.assign(9 * CornerStride, 0.0f);
-    uint32_t source = 0;
-    ForEachTriangle(Model, [&](const TVector3f& p1, const TVector3f& p2, const TVector3f& p3) {
-        const uint32_t i = place[source++];
-        if (i == UINT32_MAX) return;
-        const TVector3f* corner[3] = {&p1, &p2, &p3};
-        for (std::size_t k = 0; k < 3; ++k) {
-            Corners[(3 * k + 0) * CornerStride + i] = corner[k]->x;
-            Corners[(3 * k + 1) * CornerStride + i] = corner[k]->y;
-            Corners[(3 * k + 2) * CornerStride + i] = corner[k]->z;
-        }
-    });
     Extent = 0.0;
     for (const float v : Nodes[0].Box) Extent = std::max(Extent, std::abs(double(v)));
 

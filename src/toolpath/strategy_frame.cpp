@@ -6,6 +6,8 @@
 #include <new>
 #include <thread>
 
+#include "model/page_advice.h"
+
 double LinearIncrementOf(const TStrategyInputs& Inputs)
 {
     return Inputs.LinearIncrement > 0.0 ? Inputs.LinearIncrement : 1.0;
@@ -24,9 +26,11 @@ int ThreadsFor(int asked)
     const unsigned cores = std::thread::hardware_concurrency();
     return cores == 0 ? 1 : static_cast<int>(std::min(cores, 64u));
 }
+
+}  // namespace
+
 // Every sample can become a move, and a list that grows by copying touches
-// its memory twice over, so the run's room is taken once up front. Only the
-// capacity changes: the list's length still grows in its own steps.
+// its memory twice over.
 void ReserveMoves(TMoveList& List, double Length, double Linear, double Angular)
 {
     const double rings = std::floor(Length / Linear) + 2.0;
@@ -34,13 +38,11 @@ void ReserveMoves(TMoveList& List, double Length, double Linear, double Angular)
     const double moves = rings * samples + 1000.0;
     if (!(moves > 0.0) || moves > double(1 << 23)) return;
     try {
-        List.LinearArray.reserve(static_cast<std::size_t>(moves));
+        ReserveLarge(List.LinearArray, static_cast<std::size_t>(moves));
     } catch (const std::bad_alloc&) {
         // The list then grows as it would have anyway.
     }
 }
-
-}  // namespace
 
 TRingProber::TRingProber(const TStrategyInputs& Inputs, const TProbeFunction& Probe)
     : Probe(Probe), r(Inputs.FRadius + Inputs.FToolRadius), cx(Inputs.CentreX), cz(Inputs.CentreZ),

@@ -25,6 +25,11 @@ inline double RotaryValue(double Angle, double AngularIncrement, bool Reverse)
     return Angle >= AngularIncrement ? -Angle : -FullTurn;
 }
 
+// Room in the move list for every sample of a run over Length (mm along the
+// axis) at these increments, taken once up front so that the list never
+// grows by copying; its length still grows in its own steps.
+void ReserveMoves(TMoveList& List, double Length, double Linear, double Angular);
+
 // Round and Spiral: whole revolutions from the billet's left end until y
 // passes its right end, y advancing Dy before every sample and Step after
 // every revolution, the redraw and Esc poll after each; then the closing

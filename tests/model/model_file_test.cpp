@@ -1,6 +1,9 @@
 // Tests of reading a model file by its extension.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 #include "model/model_file.h"
 #include "model_fixtures.h"
 
@@ -59,5 +62,68 @@ TEST(ReadModelFile, RefusalsNameTheProblemAndLeaveNoMeshObjects)
         EXPECT_TRUE(model.MeshObjects.empty()) << c.Path;
         EXPECT_NE(e.find(c.MessagePart), std::string::npos) << c.Path << ": " << e;
         EXPECT_NE(e.find(c.Path), std::string::npos) << "the message names the file: " << e;
+    }
+}
+
+TEST(ReadModelFile, StlFilesReadAsTheReaderOfTheirBytesReadsThem)
+{
+    // More facets than the streamed read takes at a time, wound both ways,
+    // some without a stored normal.
+    std::vector<TFacet> many;
+    for (int i = 0; i < 9000; ++i) {
+        const float x = float(i) * 0.37f, z = float(i % 17) - 3.5f;
+        const TVector3f n = i % 3 == 0 ? TVector3f{0, 0, 1} : i % 3 == 1 ? TVector3f{0, 0, -1} : TVector3f{};
+        many.push_back({n, {x, 0, z}, {x + 1, 0.5f, z}, {x, 1, z + 0.25f}});
+    }
+    std::vector<TFacet> notFinite = many;
+    notFinite[8500].Q.y = std::numeric_limits<float>::infinity();
+    TBytes trailing = BinaryStl(many);
+    trailing.insert(trailing.end(), 37, 0xAB);
+    TBytes shortOne = BinaryStl(many);
+    shortOne.resize(shortOne.size() - 20);
+    const std::string text = "solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
+                             "vertex 0 1 0\nendloop\nendfacet\nendsolid t\n";
+    struct {
+        const char* Name;
+        TBytes Bytes;
+        bool Streamed;  // read facet by facet rather than from the whole bytes
+    } cases[] = {
+        {"many", BinaryStl(many), true},
+        {"solid-header", BinaryStl(many, "solid but binary"), true},
+        {"trailing", trailing, true},
+        {"none", BinaryStl({}), true},
+        {"not-finite", BinaryStl(notFinite), false},
+        {"truncated", shortOne, false},
+        {"text", Text(text), false},
+        {"tiny", TBytes(40, 1), false},
+        {"empty", {}, false},
+    };
+    TScratchDir dir;
+    for (const auto& c : cases) {
+        const std::string path = dir.Write(std::string(c.Name) + ".stl", c.Bytes);
+        std::vector<TMeshObject> streamed;
+        EXPECT_EQ(ReadBinaryStlStream(path, streamed), c.Streamed) << c.Name;
+
+        std::vector<TMeshObject> expected;
+        std::string expectedError;
+        const bool read = ReadStlData(c.Bytes.data(), c.Bytes.size(), expected, expectedError);
+        TFreeForm model;
+        std::string error;
+        ASSERT_EQ(ReadModelFile(path, model, error), read) << c.Name << ": " << error;
+        if (!read) {
+            EXPECT_EQ(error, "Cannot read \"" + path + "\": " + expectedError) << c.Name;
+            continue;
+        }
+        ASSERT_EQ(model.MeshObjects.size(), expected.size()) << c.Name;
+        for (std::size_t m = 0; m < expected.size(); ++m) {
+            const TMeshObject& a = model.MeshObjects[m];
+            const TMeshObject& b = expected[m];
+            ASSERT_EQ(a.Vertices.size(), b.Vertices.size()) << c.Name;
+            ASSERT_EQ(a.Normals.size(), b.Normals.size()) << c.Name;
+            EXPECT_EQ(0, std::memcmp(a.Vertices.data(), b.Vertices.data(), a.Vertices.size() * sizeof(TVector3f)))
+                << c.Name;
+            EXPECT_EQ(0, std::memcmp(a.Normals.data(), b.Normals.data(), a.Normals.size() * sizeof(TVector3f)))
+                << c.Name;
+        }
     }
 }
