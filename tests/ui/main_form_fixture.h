@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -134,5 +135,15 @@ inline void TypeInto(QWidget* Field, const QString& Text)
     Field->setFocus();
     QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(Field, Text);
+    QTest::keyClick(Field, Qt::Key_Return);
+}
+
+// Replaces a field's text in one change, as a paste does, then Enter.
+inline void PasteInto(QWidget* Field, const QString& Text)
+{
+    QGuiApplication::clipboard()->setText(Text);
+    Field->setFocus();
+    QTest::keyClick(Field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Field, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(Field, Qt::Key_Return);
 }

@@ -144,6 +144,9 @@ private slots:
         form.OpenLast1->trigger();
         QCOMPARE(form.Job->Model.Model3D.MeshObjects.size(), std::size_t(1));
 
+        // The button is enabled when the load page is shown with a last file.
+        ClickNext(form, 1);
+        ClickPrev(form, 1);
         QVERIFY(QFile::remove(copy));
         QString text;
         AnswerMessageBox(QMessageBox::Ok, &text);
@@ -354,11 +357,16 @@ private slots:
         QVERIFY(form.Job->HasSearchTree);
         QTRY_VERIFY(Settled(form));
         ClickNext(form, 1);
-        TypeInto(form.YRotEdit, QStringLiteral("30"));
+        // Pasted, so the model turns once by 30 degrees: typed "3" then
+        // "30" turns it twice, which rounds differently.
+        PasteInto(form.YRotEdit, QStringLiteral("30"));
         QTRY_VERIFY(Settled(form));
         ClickNext(form, 1);
         TypeInto(form.XcentreEdit, QStringLiteral("2"));
         QTRY_VERIFY(Settled(form) && !form.Job->Model.DoAutoSizeBillet);
+        // Without a radius or length the batch tool sizes the billet as
+        // "Auto Size" does.
+        QTest::mouseClick(form.AutoSizeButt, Qt::LeftButton);
         ClickNext(form, 1);
         TypeInto(form.ToolDiamEdit, QStringLiteral("4"));
         ClickNext(form, 1);
@@ -369,13 +377,15 @@ private slots:
         QTest::mouseClick(form.ApplyRoughing, Qt::LeftButton);
 
         const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-        const QString fromWindow = Files.filePath(QStringLiteral("window.fnc"));
+        // The same name in two folders: the program carries its file name.
+        QVERIFY(QDir(Files.path()).mkpath(QStringLiteral("window")) && QDir(Files.path()).mkpath(QStringLiteral("batch")));
+        const QString fromWindow = Files.filePath(QStringLiteral("window/rook.fnc"));
         TFNCTarget target;
         target.FileName = QFile::encodeName(fromWindow).toStdString();
         std::string error;
         QCOMPARE(form.Job->SaveFNC(target, date.toStdString(), error), srWritten);
 
-        const QString fromBatch = Files.filePath(QStringLiteral("batch.fnc"));
+        const QString fromBatch = Files.filePath(QStringLiteral("batch/rook.fnc"));
         QProcess batch;
         batch.start(QStringLiteral(VELMORA_BATCH_TOOL),
                     {model, QStringLiteral("-q"), QStringLiteral("-o"), fromBatch, QStringLiteral("--rotate"),
