@@ -305,7 +305,7 @@ QPixmap BannerPicture(int Stage)
     p.drawRect(QRect(QPoint(0, 0), size));
     // Five steps along the bottom edge; the current one lit.
     for (int i = 0; i < 5; ++i) {
-        const QRectF dot(150 + i * 11, 27, 7, 7);
+        const QRectF dot(156 + i * 10, 7, 6, 6);
         p.setBrush(i == Stage ? Accent : QColor(255, 255, 255, i < Stage ? 200 : 70));
         p.drawEllipse(dot);
     }
@@ -317,12 +317,12 @@ QPixmap BannerPicture(int Stage)
     f.setBold(true);
     p.setFont(f);
     p.setPen(QColor(255, 255, 255, 210));
-    p.drawText(QRectF(50, 3, 160, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("VELMORA 4D"));
+    p.drawText(QRectF(50, 3, 100, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("VELMORA 4D"));
     f.setPixelSize(13);
     p.setFont(f);
     p.setPen(Qt::white);
     const int stage = Stage < 0 ? 0 : (Stage > 4 ? 4 : Stage);
-    p.drawText(QRectF(50, 17, 100, 20), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRectF(50, 17, 158, 20), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("%1. %2").arg(stage + 1).arg(QLatin1String(StageTitles[stage])));
     return pm;
 }

@@ -6,6 +6,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/artwork.h"
 #include "ui/main_form.h"
@@ -45,6 +46,27 @@ QLabel* Caption(QWidget* Parent, const QString& Text, int Left, int Top, bool Bo
     }
     label->move(Left, Top);
     label->adjustSize();
+    return label;
+}
+
+// A field's label at its design place, moved left when this platform's font
+// would run it into the field.
+QLabel* FieldLabel(QWidget* Parent, const QString& Text, int Left, int Top, int FieldLeft, bool Bold = false)
+{
+    QLabel* label = Caption(Parent, Text, Left, Top, Bold);
+    const int overlap = label->x() + label->width() - (FieldLeft - 2);
+    if (overlap > 0) label->move(std::max(0, label->x() - overlap), Top);
+    return label;
+}
+
+// A unit after a field, in the smaller font so it fits the page's edge.
+QLabel* UnitCaption(QWidget* Parent, const QString& Text, int Left, int Top)
+{
+    auto* label = new QLabel(Text, Parent);
+    QFont f = label->font();
+    f.setPixelSize(12);
+    label->setFont(f);
+    label->setGeometry(Left, Top, PageWidth - Left, 16);
     return label;
 }
 
@@ -91,6 +113,10 @@ QWidget* NewPage(const QString& Name, int Stage)
 {
     auto* page = new QWidget;
     page->setObjectName(Name);
+    // The window's font already, so that labels measure themselves in it.
+    QFont f = page->font();
+    f.setPixelSize(13);
+    page->setFont(f);
     page->setFixedWidth(PageWidth);
     Picture(page, BannerPicture(Stage), 0, 0);
     return page;
@@ -131,7 +157,7 @@ QWidget* TVelmora4DMainForm::BuildAdjustModelTab()
     const TInputFieldId ids[3] = {fiXRotEdit, fiYRotEdit, fiZRotEdit};
     const char* const axes[3] = {"X", "Y", "Z"};
     for (int i = 0; i < 3; ++i) {
-        QLabel* label = Caption(page, QLatin1String(axes[i]), 77, 78 + 32 * i, true);
+        QLabel* label = FieldLabel(page, QLatin1String(axes[i]), 77, 78 + 32 * i, 93, true);
         MakeField(ids[i], page, 93, 75 + 32 * i, label, QStringLiteral("%1 rotation").arg(QLatin1String(axes[i])));
     }
     ResetRotsButt = Button(page, QStringLiteral("ResetRotsButt"), QStringLiteral("Reset"), {93, 172, 75, 25});
@@ -148,25 +174,25 @@ QWidget* TVelmora4DMainForm::BuildAdjustBilletTab()
     y->hide();
     YcentreEdit->hide();
     Picture(page, ArtworkPixmap(awCentreOffset), 157, 70);
-    QLabel* x = Caption(page, QStringLiteral("X"), 4, 136, true);
+    QLabel* x = FieldLabel(page, QStringLiteral("X"), 4, 136, 16, true);
     MakeField(fiXcentreEdit, page, 16, 128, x, QStringLiteral("X offset"));
     cbFromEdgeX = CheckBox(page, QStringLiteral("cbFromEdgeX"), QStringLiteral("From edge"), {94, 131, 97, 17});
-    QLabel* z = Caption(page, QStringLiteral("Z"), 4, 168, true);
+    QLabel* z = FieldLabel(page, QStringLiteral("Z"), 4, 168, 16, true);
     MakeField(fiZcentreEdit, page, 16, 160, z, QStringLiteral("Z offset"));
     cbFromEdgeZ = CheckBox(page, QStringLiteral("cbFromEdgeZ"), QStringLiteral("From edge"), {94, 163, 97, 17});
     cbFromEdgeX->setAccessibleName(QStringLiteral("From edge X"));
     cbFromEdgeZ->setAccessibleName(QStringLiteral("From edge Z"));
 
     TitleBand(page, QStringLiteral("Billet Size"), -1, 194);
-    QLabel* radius = Caption(page, QStringLiteral("Radius:"), 40, 216);
+    QLabel* radius = FieldLabel(page, QStringLiteral("Radius:"), 40, 216, 91);
     MakeField(fiRadiusValue, page, 91, 213, radius, QStringLiteral("Radius"));
-    QLabel* length = Caption(page, QStringLiteral("Length:"), 40, 248);
+    QLabel* length = FieldLabel(page, QStringLiteral("Length:"), 40, 248, 91);
     MakeField(fiLengthEdit, page, 91, 245, length, QStringLiteral("Length"));
     AutoSizeButt = Button(page, QStringLiteral("AutoSizeButt"), QStringLiteral("Auto Size"), {91, 276, 73, 25});
 
     TitleBand(page, QStringLiteral("Scale"), 0, 307);
     Picture(page, ArtworkPixmap(awScale), 5, 329);
-    QLabel* percent = Caption(page, QStringLiteral("%"), 170, 345);
+    QLabel* percent = UnitCaption(page, QStringLiteral("%"), 170, 347);
     MakeField(fiScale, page, 91, 342, percent, QStringLiteral("Scale"));
     return page;
 }
@@ -176,16 +202,15 @@ QWidget* TVelmora4DMainForm::BuildSetupToolTab()
     QWidget* page = NewPage(QStringLiteral("SetupToolTab"), 3);
     TitleBand(page, QStringLiteral("Tooling"), -1, 48);
     Picture(page, ArtworkPixmap(awTool), 5, 70);
-    QLabel* diameter = Caption(page, QStringLiteral("Diameter:"), 8, 147);
+    QLabel* diameter = FieldLabel(page, QStringLiteral("Diameter:"), 8, 147, 72);
     MakeField(fiToolDiamEdit, page, 72, 142, diameter, QStringLiteral("Diameter"), 85, 26);
-    QLabel* feed = Caption(page, QStringLiteral("Feed:"), 32, 179);
+    QLabel* feed = FieldLabel(page, QStringLiteral("Feed:"), 32, 179, 72);
     MakeField(fiFeedEdit, page, 72, 174, feed, QStringLiteral("Feed"), 85, 26);
-    feedlabel1 = Caption(page, QStringLiteral("mm/min"), 160, 179);
+    feedlabel1 = UnitCaption(page, QStringLiteral("mm/min"), 160, 180);
     feedlabel1->setObjectName(QStringLiteral("feedlabel1"));
-    feedlabel1->setFixedWidth(PageWidth - 160);
-    QLabel* speed = Caption(page, QStringLiteral("Speed:"), 24, 211);
+    QLabel* speed = FieldLabel(page, QStringLiteral("Speed:"), 24, 211, 72);
     MakeField(fiSpeedEdit, page, 72, 206, speed, QStringLiteral("Speed"), 85, 26);
-    Caption(page, QStringLiteral("RPM"), 160, 211);
+    UnitCaption(page, QStringLiteral("RPM"), 160, 212);
     return page;
 }
 
@@ -194,29 +219,29 @@ QWidget* TVelmora4DMainForm::BuildMachiningTab()
     QWidget* page = NewPage(QStringLiteral("MachiningTab"), 4);
     TitleBand(page, QStringLiteral("Machining Increments"), 2, 46, PageWidth - 4);
     Picture(page, ArtworkPixmap(awMachining), 5, 70);
-    QLabel* angle = Caption(page, QStringLiteral("Angle"), 67, 76);
+    QLabel* angle = FieldLabel(page, QStringLiteral("Angle"), 67, 76, 107);
     MakeField(fiAngularIncEdit, page, 107, 72, angle, QStringLiteral("Angle"));
-    Caption(page, QStringLiteral("deg"), 183, 78);
-    QLabel* linear = Caption(page, QStringLiteral("Linear"), 66, 108);
+    UnitCaption(page, QStringLiteral("deg"), 183, 78);
+    QLabel* linear = FieldLabel(page, QStringLiteral("Linear"), 66, 108, 107);
     MakeField(fiLinearIncEdit, page, 107, 104, linear, QStringLiteral("Linear"));
-    LinearUnitLabel = Caption(page, QStringLiteral("mm"), 183, 110);
+    LinearUnitLabel = UnitCaption(page, QStringLiteral("mm"), 183, 110);
 
     QLabel* maxDepth = TitleBand(page, QStringLiteral("Max Cut Depth from centre"), 0, 152);
     MakeField(fiMaxDepthEdit, page, 75, 175, maxDepth, QStringLiteral("Max Cut Depth from centre"));
-    MaxDepthUnitLabel = Caption(page, QStringLiteral("mm"), 153, 178);
+    MaxDepthUnitLabel = UnitCaption(page, QStringLiteral("mm"), 153, 180);
 
     QLabel* roughing = TitleBand(page, QStringLiteral("Roughing Cut(s) Depth"), 0, 216);
     ApplyRoughing = Button(page, QStringLiteral("ApplyRoughing"), QStringLiteral("Apply >"), {20, 240, 52, 25});
     MakeField(fiMaxCutDepth, page, 75, 239, roughing, QStringLiteral("Roughing Cut(s) Depth"));
-    MaxCutUnitLabel = Caption(page, QStringLiteral("mm"), 153, 242);
+    MaxCutUnitLabel = UnitCaption(page, QStringLiteral("mm"), 153, 244);
 
     QLabel* included = TitleBand(page, QStringLiteral("Included Angle"), 25, 278, 189, 20);
     cbUseAngle = CheckBox(page, QStringLiteral("cbUseAngle"), QString(), {6, 280, 19, 17});
     cbUseAngle->setAccessibleName(QStringLiteral("Included Angle"));
     included->setBuddy(cbUseAngle);
-    QLabel* start = Caption(page, QStringLiteral("Start"), 15, 309);
+    QLabel* start = FieldLabel(page, QStringLiteral("Start"), 15, 309, 43);
     MakeField(fiStartAngle, page, 43, 304, start, QStringLiteral("Start"), 54, 26);
-    QLabel* end = Caption(page, QStringLiteral("End"), 112, 312);
+    QLabel* end = FieldLabel(page, QStringLiteral("End"), 112, 309, 139);
     MakeField(fiEndAngle, page, 139, 304, end, QStringLiteral("End"), 54, 26);
 
     TitleBand(page, QStringLiteral("Generate Toolpath"), 0, 344);
@@ -235,6 +260,9 @@ QWidget* TVelmora4DMainForm::BuildPrevNextPanel()
 {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("PrevNextPanel"));
+    QFont f = panel->font();
+    f.setPixelSize(13);
+    panel->setFont(f);
     panel->setFixedHeight(40);
     PrevButt = Button(panel, QStringLiteral("PrevButt"), QStringLiteral("< Prev"), {24, 8, 75, 25});
     NextButt = Button(panel, QStringLiteral("NextButt"), QStringLiteral("Next >"), {120, 8, 75, 25});
@@ -248,6 +276,10 @@ QFrame* TVelmora4DMainForm::BuildStatusBlock()
     auto* panel = new QFrame;
     panel->setObjectName(QStringLiteral("Panel2"));
     panel->setFixedHeight(78);
+    // The readout uses the smaller default font, as the strips below it do.
+    QFont small = panel->font();
+    small.setPixelSize(11);
+    panel->setFont(small);
     Caption(panel, QStringLiteral("Length:"), 8, 3);
     Caption(panel, QStringLiteral("Radius:"), 8, 19);
     const auto value = [panel](const QString& Name, int Left, int Top, const QString& Accessible) {
