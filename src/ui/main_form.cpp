@@ -70,6 +70,7 @@ TVelmora4DMainForm::TVelmora4DMainForm(QWidget* Parent)
     row->addWidget(MainPanel);
     setCentralWidget(client);
     resize(DesignClientWidth, DesignClientHeight + menuBar()->sizeHint().height());
+    AttachWindowPosition();
 
     UpdateTimer = new QTimer(this);
     UpdateTimer->setObjectName(QStringLiteral("UpdateTimer"));
@@ -344,6 +345,11 @@ void TVelmora4DMainForm::SaveButtClick()
 void TVelmora4DMainForm::Exit1Click()
 {
     close();
+}
+
+void TVelmora4DMainForm::AttachWindowPosition()
+{
+    // INTEGRATION HOOK: the window-position component goes here.
 }
 
 void TVelmora4DMainForm::RunSaveFlow()

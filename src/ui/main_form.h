@@ -1,6 +1,7 @@
 // The program's main window: the 3D view, the five stages of a job, the status block, menus and the job it owns.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <array>
 #include <memory>
@@ -218,6 +219,9 @@ private:
     bool FormKeyDown(QKeyEvent* Key);
 
     // Places for the parts the integrator wires in.
+    // The window-position component: restores the place now, writes it when
+    // the window goes.
+    void AttachWindowPosition();
     // The CNC output dialog and the save flow.
     void RunSaveFlow();
     // The simulator's executable; empty when none is installed.
@@ -229,6 +233,9 @@ private:
 
     bool FShown = false;
     TModelReachCache FReachCache;
+    // A toolpath run is in progress; its redraws are paced by FRedrawClock.
+    bool FComputing = false;
+    QElapsedTimer FRedrawClock;
 };
 
 // The single instance while it exists, null otherwise.

@@ -20,6 +20,9 @@ namespace {
 
 constexpr int StatusBlockHeight = 78;
 constexpr int WarningHeight = 18;
+// While a path grows it is redrawn at most this often: a frame of a software
+// renderer can cost more than a ring, and the run would wait for every one.
+constexpr qint64 RunRedrawMilliseconds = 150;
 
 QString LengthText(TUnits Units, double Value) { return QString::fromStdString(FormatLength(Units, Value)); }
 
@@ -227,7 +230,10 @@ void TVelmora4DMainForm::DoToolPathClick()
     ::EscapePressed();
     ShowPleaseWait();
     HoldEscPanel->show();
+    FComputing = true;
+    FRedrawClock.invalidate();
     Job->DoToolPathClick(tag);
+    FComputing = false;
     HidePleaseWait();
     HoldEscPanel->hide();
     SaveFNC->setEnabled(true);
@@ -334,5 +340,7 @@ void TVelmora4DMainForm::MeshStructureChanged()
 
 void TVelmora4DMainForm::ToolpathDrawingChanged()
 {
+    if (FComputing && FRedrawClock.isValid() && FRedrawClock.elapsed() < RunRedrawMilliseconds) return;
+    FRedrawClock.start();
     SceneViewer->ToolpathChanged();
 }
