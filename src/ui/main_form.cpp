@@ -5,6 +5,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -340,6 +341,16 @@ void TVelmora4DMainForm::SaveButtClick()
     // tree keep the placement the user sees.
     if (!ExportModelStl(Job->Model.Model3D, PathOf(file), error))
         QMessageBox::critical(this, QApplication::applicationName(), QString::fromStdString(error));
+}
+
+void TVelmora4DMainForm::closeEvent(QCloseEvent* Event)
+{
+    if (FComputing) {
+        FCloseRequested = true;
+        Event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(Event);
 }
 
 void TVelmora4DMainForm::Exit1Click()

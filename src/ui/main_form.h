@@ -147,6 +147,9 @@ public:
     // The billet check of the status block for the current placement.
     TBilletFit BilletFit();
 
+    // True when a closing window asked the running computation to stop.
+    bool StopRequested() const { return FCloseRequested; }
+
     // The window's side of the host callbacks.
     void RefreshStatusBlock();
     void MeshStructureChanged();
@@ -197,6 +200,9 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    // A close while a toolpath grows stops the run first: the computation
+    // works on the window's job, which must outlive it.
+    void closeEvent(QCloseEvent* Event) override;
     // The window sees every key and wheel turn before the focused control.
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -235,6 +241,7 @@ private:
     TModelReachCache FReachCache;
     // A toolpath run is in progress; its redraws are paced by FRedrawClock.
     bool FComputing = false;
+    bool FCloseRequested = false;
     QElapsedTimer FRedrawClock;
 };
 

@@ -222,9 +222,12 @@ void TVelmora4DMainForm::DoToolPathClick()
     if (button != ToolpathButt && button != SpiralButt && button != AcrossButt) return;
     const int tag = button->property("Tag").toInt();
     Job->Toolpath.MachiningType = tag;
-    // Events run once per ring: nothing may leave the stage or start a second run.
+    // Events run once per ring: nothing may leave the stage or start a second
+    // run, and no model may be opened while the run probes the current one.
     PrevNextPanel->setEnabled(false);
     MachiningTab->setEnabled(false);
+    Open3DModel1->setEnabled(false);
+    OpenLast1->setEnabled(false);
     // An Esc from before the run (one that closed a dialog, say) is not a
     // request to stop this one.
     ::EscapePressed();
@@ -240,7 +243,10 @@ void TVelmora4DMainForm::DoToolPathClick()
     ApplyRoughing->setEnabled(true);
     PrevNextPanel->setEnabled(true);
     MachiningTab->setEnabled(true);
+    Open3DModel1->setEnabled(true);
+    OpenLast1->setEnabled(true);
     SceneViewer->ToolpathChanged();
+    if (FCloseRequested) QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void TVelmora4DMainForm::ApplyRoughingClick()

@@ -37,7 +37,9 @@ void TMainFormJobHost::ProcessEvents()
 
 bool TMainFormJobHost::EscapePressed()
 {
-    return ::EscapePressed();
+    // Polled in any case: it also lets the window's events run.
+    const bool escape = ::EscapePressed();
+    return escape || Form->StopRequested();
 }
 
 void TMainFormJobHost::ShowInformation(const std::string& Text)

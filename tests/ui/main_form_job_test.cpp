@@ -232,7 +232,8 @@ private slots:
             if (form.PleaseWait->isHidden()) return;
             held.stop();
             busy = !form.HoldEscPanel->isHidden();
-            locked = !form.PrevNextPanel->isEnabled() && !form.MachiningTab->isEnabled();
+            locked = !form.PrevNextPanel->isEnabled() && !form.MachiningTab->isEnabled() &&
+                     !form.Open3DModel1->isEnabled() && !form.OpenLast1->isEnabled();
             QTest::keyPress(&form, Qt::Key_Escape);
         });
         held.start(0);
@@ -244,6 +245,30 @@ private slots:
         QVERIFY2(stopped >= 1 && stopped <= 2 * 181 + 1, qPrintable(QString::number(stopped)));
         QVERIFY(form.SaveFNC->isEnabled() && form.PrevNextPanel->isEnabled());
         QVERIFY(form.PleaseWait->isHidden());
+    }
+
+    // Closing the window while a path grows stops the run, then closes.
+    void CloseDuringARunWaitsForIt()
+    {
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, Box);
+        QTRY_VERIFY(Settled(form));
+        ClickNext(form, 4);
+        TypeInto(form.AngularIncEdit, QStringLiteral("2"));
+        TypeInto(form.LinearIncEdit, QStringLiteral("1"));
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, &form, [&] {
+            if (form.PleaseWait->isHidden()) return;
+            closer.stop();
+            form.close();
+            QVERIFY(form.isVisible());
+        });
+        closer.start(0);
+        QTest::mouseClick(form.ToolpathButt, Qt::LeftButton);
+        QVERIFY(form.Job->Toolpath.LinearCount <= 2 * 181 + 1);
+        QTRY_VERIFY(!form.isVisible());
     }
 
     void AltSExportsOnEveryPage()
