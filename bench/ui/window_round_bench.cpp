@@ -39,13 +39,14 @@ std::string BodyFile()
 class TPaintWatch : public QObject {
 public:
     QElapsedTimer Clock;
-    qint64 Last = 0, MaxGap = 0;
+    qint64 Last = 0, MaxGap = 0, First = -1;
     int Paints = 0;
     void Start()
     {
         Clock.start();
         Last = 0;
         MaxGap = 0;
+        First = -1;
         Paints = 0;
     }
     void Finish() { MaxGap = std::max(MaxGap, Clock.elapsed() - Last); }
@@ -56,6 +57,7 @@ protected:
         if (Event->type() == QEvent::Paint && Clock.isValid()) {
             const qint64 now = Clock.elapsed();
             MaxGap = std::max(MaxGap, now - Last);
+            if (First < 0) First = now;
             Last = now;
             ++Paints;
         }
@@ -116,6 +118,7 @@ void WindowRound(benchmark::State& state)
     }
     state.counters["moves"] = double(form->Job->Toolpath.LinearCount);
     state.counters["paints"] = double(watch.Paints);
+    state.counters["first_paint_ms"] = double(watch.First);
     state.counters["max_paint_gap_ms"] = double(watch.MaxGap);
     state.counters["open_s"] = openSeconds;
 }

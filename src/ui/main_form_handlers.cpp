@@ -22,7 +22,7 @@ constexpr int StatusBlockHeight = 78;
 constexpr int WarningHeight = 18;
 // While a path grows it is redrawn at most this often: a frame of a software
 // renderer can cost more than a ring, and the run would wait for every one.
-constexpr qint64 RunRedrawMilliseconds = 150;
+constexpr qint64 RunRedrawMilliseconds = 120;
 
 QString LengthText(TUnits Units, double Value) { return QString::fromStdString(FormatLength(Units, Value)); }
 
