@@ -317,8 +317,11 @@ void TVelmora4DMainForm::LoadModel(const QString& FileName)
         QMessageBox::information(this, QApplication::applicationName(), QString::fromStdString(outcome.Message));
         break;
     case lrReadFailed:
-        QMessageBox::critical(this, QApplication::applicationName(),
-                              QStringLiteral("%1\n\n%2").arg(FileName, QString::fromStdString(outcome.Message)));
+        // The reader's message names the file.
+        QMessageBox::critical(this, QApplication::applicationName(), QString::fromStdString(outcome.Message));
+        // The old model went before the read: nothing is left to machine.
+        DisableToolpathButtons();
+        SortOutTabs();
         RefreshStatusBlock();
         break;
     }

@@ -156,6 +156,27 @@ private slots:
         QCOMPARE(form.Job->Model.Model3D.MeshObjects.size(), std::size_t(1));
     }
 
+    // A file the reader refuses: its message, and no model left to machine.
+    void AFileThatCannotBeReadLeavesNoModel()
+    {
+        const QString other = Files.filePath(QStringLiteral("empty.stl"));
+        QFile empty(other);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, Box);
+        QString text;
+        AnswerMessageBox(QMessageBox::Ok, &text);
+        form.LoadModel(other);
+        QVERIFY2(text.contains(QLatin1String("empty")), qPrintable(text));
+        QVERIFY(!form.Job->HasSearchTree);
+        QCOMPARE(QFile::decodeName(form.Job->Options.LastOpenFile().c_str()), other);
+        QVERIFY(!form.NextButt->isEnabled() && !form.PrevButt->isEnabled());
+        for (QToolButton* b : {form.ToolpathButt, form.SpiralButt, form.AcrossButt}) QVERIFY(!b->isEnabled());
+    }
+
     void ComputingEnablesSaveAndRotationKeepsThePath()
     {
         TWindowRun run;
