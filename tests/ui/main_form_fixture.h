@@ -113,8 +113,9 @@ inline void AnswerFileDialog(const QString& Path)
             d->reject();
             return;
         }
+        // Through the dialog, so that its list lets go of the proposed file.
+        d->selectFile(Path);
         name->setFocus();
-        name->setText(Path);
         QTest::keyClick(name, Qt::Key_Return);
     });
 }

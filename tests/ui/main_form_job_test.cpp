@@ -169,7 +169,7 @@ private slots:
         OpenThroughButton(form, Box);
         QString text;
         AnswerMessageBox(QMessageBox::Ok, &text);
-        form.LoadModel(other);
+        OpenThroughButton(form, other);
         QVERIFY2(text.contains(QLatin1String("empty")), qPrintable(text));
         QVERIFY(!form.Job->HasSearchTree);
         QCOMPARE(QFile::decodeName(form.Job->Options.LastOpenFile().c_str()), other);
