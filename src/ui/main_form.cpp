@@ -77,11 +77,14 @@ TVelmora4DMainForm::TVelmora4DMainForm(QWidget* Parent)
     UpdateTimer->setObjectName(QStringLiteral("UpdateTimer"));
     UpdateTimer->setInterval(300);
     UpdateTimer->setSingleShot(true);
+    // Coarse timers may fire 5 % early; the debounce promises the full wait.
+    UpdateTimer->setTimerType(Qt::PreciseTimer);
     connect(UpdateTimer, &QTimer::timeout, this, &TVelmora4DMainForm::UpdateTimerTimer);
     ScaleChangeTimer = new QTimer(this);
     ScaleChangeTimer->setObjectName(QStringLiteral("ScaleChangeTimer"));
     ScaleChangeTimer->setInterval(1200);
     ScaleChangeTimer->setSingleShot(true);
+    ScaleChangeTimer->setTimerType(Qt::PreciseTimer);
     connect(ScaleChangeTimer, &QTimer::timeout, this, &TVelmora4DMainForm::ScaleChangeTimerTimer);
 
     // Wiring of the design's events.

@@ -2,12 +2,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -323,22 +323,31 @@ private slots:
         OpenThroughButton(form, Box);
         QTRY_VERIFY(Settled(form));
         ClickNext(form, 1);
-        QSignalSpy updates(form.UpdateTimer, &QTimer::timeout);
+        // The times are taken rather than assumed: on a busy machine a pause
+        // between two steps may itself outlast the timer, and then rightly
+        // costs an update of its own.
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<qint64> fired;
+        QObject::connect(form.UpdateTimer, &QTimer::timeout, &form, [&] { fired.push_back(clock.elapsed()); });
+        qint64 lastStep = 0;
+        int pauses = 0;
         // Seven steps of 90 degrees, as a slider drag gives them.
         for (int i = 0; i < 7; ++i) {
+            const qint64 now = clock.elapsed();
+            if (i > 0 && now - lastStep >= 300) ++pauses;
+            lastStep = now;
             form.XRotEdit->StepUp();
+            if (pauses == 0) QCOMPARE(form.XLabel->text(), QStringLiteral("40.000"));
             QTest::qWait(40);
         }
-        QCOMPARE(updates.count(), 0);
-        QCOMPARE(form.XLabel->text(), QStringLiteral("40.000"));
-        QTest::qWait(200);
-        QCOMPARE(updates.count(), 0);
-        QTRY_COMPARE(updates.count(), 1);
+        QTRY_COMPARE(int(fired.size()), pauses + 1);
+        QVERIFY2(fired.back() - lastStep >= 299, qPrintable(QString::number(fired.back() - lastStep)));
         // 630 degrees about the scene's z axis: the box lies on its side.
         QCOMPARE(form.XLabel->text(), QStringLiteral("60.000"));
         QCOMPARE(form.YLabel->text(), QStringLiteral("40.000"));
         QTest::qWait(400);
-        QCOMPARE(updates.count(), 1);
+        QCOMPARE(int(fired.size()), pauses + 1);
     }
 
     void OutsideTheBilletIsShownUntilAutoSize()
