@@ -115,6 +115,9 @@ TStrategyInputs TJob::StrategyInputs() const
 int64_t TJob::DoToolPathClick(int32_t Tag)
 {
     ResetToolpath();
+    // The emptied path shows before the probe's set-up, which on a large
+    // model takes as long as a ring.
+    Host.ProcessEvents();
     if (!HasSearchTree) {
         Toolpath.MachiningType = Tag;
         return 0;

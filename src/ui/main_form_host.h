@@ -1,19 +1,31 @@
-// What the main window does for its job: pending events, the Esc poll and the job's message boxes.
+// What the main window does for its job: pending events, the Esc poll, the real fields, timers, busy strips, settings and redraws.
 #pragma once
 
 #include "app/job.h"
 
-class QWidget;
+class TVelmora4DMainForm;
 
 class TMainFormJobHost : public TJobHost {
 public:
-    explicit TMainFormJobHost(QWidget* Window) : Window(Window) {}
+    explicit TMainFormJobHost(TVelmora4DMainForm* Form) : Form(Form) {}
 
     void ProcessEvents() override;
     bool EscapePressed() override;
     void ShowInformation(const std::string& Text) override;
     bool ConfirmImperial(const std::string& Text) override;
+    void WriteField(TModelScene& Scene, TModelField Field, double Value) override;
+    bool BilletStageActive() override;
+    void RestartUpdateTimer() override;
+    void RestartScaleChangeTimer() override;
+    void StopScaleChangeTimer() override;
+    void SizeDisplayChanged() override;
+    void ShowPleaseWait() override;
+    void HidePleaseWait() override;
+    void StructureChanged() override;
+    void SetLastOpenFile(const std::string& FileName) override;
+    void SetScaleSetting(double Value) override;
+    void ToolpathChanged() override;
 
 private:
-    QWidget* Window;
+    TVelmora4DMainForm* Form;
 };

@@ -1,0 +1,31 @@
+// The main window's pictures: stage banners, page illustrations, icons and button glyphs, drawn as vectors.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+// One look for all of them: steel blue shading, a warm accent for the tool
+// and the cut, thin dark outlines.
+enum TArtwork {
+    awOpenModel,     // 36 x 36: a folder with a part on it
+    awRotation,      // 52 x 65 illustrations
+    awCentreOffset,
+    awScale,
+    awTool,
+    awMachining,
+    awRound,         // strategy glyphs for the 70 x 49 buttons
+    awSpiral,
+    awLinear,
+    awSaveFNC,
+    awBillet,        // status block show/hide glyphs
+    awModel,
+    awWindowIcon,
+};
+
+// The 212 x 40 banner at the top of stage page Stage (0 ... 4).
+QPixmap BannerPicture(int Stage);
+
+// The picture at its natural size (see TArtwork), sharp on the screen's
+// pixel ratio.
+QPixmap ArtworkPixmap(TArtwork Kind);
+QIcon ArtworkIcon(TArtwork Kind);
