@@ -1,12 +1,20 @@
 // The 3D view of the job: billet, centre line, arrows, bounds box, model and toolpath, with mouse navigation.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QOpenGLWidget>
+#include <QPointF>
+#include <QTimer>
+#include <cstddef>
+#include <memory>
 
 #include "model/mesh.h"
+#include "ui/lines_render.h"
 
+class QLabel;
 class TModelScene;
 class TMoveList;
+class TSceneRenderer;
 
 class TSceneViewer : public QOpenGLWidget {
     Q_OBJECT
@@ -48,6 +56,16 @@ public:
     // The last mouse position seen over the view.
     int mx = 0, my = 0;
 
+    // The camera's offset from its target: the scene's, or the view's own
+    // while it has no scene.
+    TVector3f& CameraOffset();
+    // Where a world point appears in the last frame, in view pixels.
+    QPointF ProjectToView(const TVector3f& World) const;
+    // Wall time of the last frame in milliseconds, and the bytes the view
+    // holds in vertex buffers.
+    double LastFrameMilliseconds() const { return FLastPaintMs; }
+    std::size_t GraphicsBytes() const;
+
 protected:
     void initializeGL() override;
     void paintGL() override;
@@ -61,4 +79,23 @@ private:
     bool FBilletVisible = true;
     bool FModelVisible = true;
     bool FGLAvailable = true;
+
+    TVector3f FOwnOffset{100.0f, -100.0f, 100.0f};
+    std::unique_ptr<TSceneRenderer> FRenderer;
+    TLinesCache FLinesCache;
+    bool FModelDirty = true;
+    bool FPathDirty = true;
+    std::size_t FPathKept = 0;
+    QLabel* FUnavailable = nullptr;
+
+    // While a toolpath grows its refreshes come once per ring; a frame of a
+    // big model can take longer than a ring, so those repaints wait until the
+    // view has been idle for several times its last frame.
+    QTimer FPathPaintTimer;
+    QElapsedTimer FSincePaint;
+    double FLastPaintMs = 0.0;
+
+    void ShowUnavailable(const QString& Reason);
+    void ContextDestroyed();
+    void ReleaseGL();
 };

@@ -1,0 +1,107 @@
+// GLSL sources of the 3D view: lit solids and mesh (two point lights, faceted or smooth), and coloured lines, solid or dashed.
+#pragma once
+
+// Fixed-function lighting of two white point lights with no attenuation, an
+// infinitely distant viewer and the global ambient of 0.2. The mesh takes the
+// normal of each facet from the screen derivatives of its eye position, so it
+// needs no normals in its buffer and is lit on whichever side faces us.
+inline constexpr const char* LitVertexShader = R"(#version 130
+in vec3 aPosition;
+in vec3 aNormal;
+uniform mat4 uModelView;
+uniform mat4 uProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vEye;
+out vec3 vNormal;
+void main()
+{
+    vec4 eye = uModelView * vec4(aPosition, 1.0);
+    vEye = eye.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    gl_Position = uProjection * eye;
+}
+)";
+
+inline constexpr const char* LitFragmentShader = R"(#version 130
+in vec3 vEye;
+in vec3 vNormal;
+uniform bool uFacets;
+uniform vec4 uDiffuse;
+uniform vec4 uSpecular;
+uniform float uShininess;
+uniform vec3 uLights[2];
+void main()
+{
+    vec3 n;
+    if (uFacets) {
+        n = normalize(cross(dFdx(vEye), dFdy(vEye)));
+    } else {
+        n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+    }
+    // Ambient: material 0.2 times the global 0.2.
+    vec3 colour = vec3(0.04);
+    for (int i = 0; i < 2; ++i) {
+        vec3 l = normalize(uLights[i] - vEye);
+        float d = dot(n, l);
+        if (d > 0.0) {
+            colour += d * uDiffuse.rgb;
+            vec3 h = normalize(l + vec3(0.0, 0.0, 1.0));
+            colour += pow(max(dot(n, h), 0.0), uShininess) * uSpecular.rgb;
+        }
+    }
+    gl_FragColor = vec4(min(colour, vec3(1.0)), uDiffuse.a);
+}
+)";
+
+// Lines with a colour per vertex.
+inline constexpr const char* LinesVertexShader = R"(#version 130
+in vec3 aPosition;
+in vec4 aColour;
+uniform mat4 uMvp;
+out vec4 vColour;
+void main()
+{
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+    vColour = aColour;
+}
+)";
+
+inline constexpr const char* LinesFragmentShader = R"(#version 130
+in vec4 vColour;
+void main()
+{
+    gl_FragColor = vColour;
+}
+)";
+
+// Dashed lines: the dashes are measured in screen pixels from the line's
+// provoking vertex, like a line stipple. A shader of their own, because a
+// shader that may discard costs every line the early depth test.
+inline constexpr const char* DashedVertexShader = R"(#version 130
+in vec3 aPosition;
+in vec4 aColour;
+uniform mat4 uMvp;
+uniform vec2 uViewport;
+out vec4 vColour;
+noperspective out vec2 vScreen;
+flat out vec2 vStart;
+void main()
+{
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+    vColour = aColour;
+    vScreen = (gl_Position.xy / gl_Position.w * 0.5 + 0.5) * uViewport;
+    vStart = vScreen;
+}
+)";
+
+inline constexpr const char* DashedFragmentShader = R"(#version 130
+in vec4 vColour;
+noperspective in vec2 vScreen;
+flat in vec2 vStart;
+void main()
+{
+    if (mod(length(vScreen - vStart), 8.0) >= 4.0) discard;
+    gl_FragColor = vColour;
+}
+)";
