@@ -20,8 +20,14 @@ namespace {
 // last frame, so that drawing takes a small share of a computation.
 constexpr double PathPaintSpacing = 8.0;
 
-// Whether this display gives an OpenGL context at all; asked once.
-bool OpenGLUsable()
+QString UnavailableText(const QString& Reason)
+{
+    return QObject::tr("3D display is unavailable (%1).").arg(Reason);
+}
+
+}  // namespace
+
+bool TSceneViewer::OpenGLUsable()
 {
     static const bool usable = [] {
         QOffscreenSurface surface;
@@ -34,9 +40,7 @@ bool OpenGLUsable()
     return usable;
 }
 
-}  // namespace
-
-TSceneViewer::TSceneViewer(QWidget* Parent) : QOpenGLWidget(Parent)
+TSceneViewer::TSceneViewer(QWidget* Parent) : QOpenGLWidget(OpenGLUsable() ? Parent : nullptr)
 {
     setObjectName(QStringLiteral("SceneViewer"));
     setAccessibleName(QStringLiteral("3D view"));
@@ -44,11 +48,26 @@ TSceneViewer::TSceneViewer(QWidget* Parent) : QOpenGLWidget(Parent)
     setMouseTracking(true);
     FPathPaintTimer.setSingleShot(true);
     connect(&FPathPaintTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    if (!OpenGLUsable()) ShowUnavailable(QStringLiteral("no OpenGL context"));
+    if (!OpenGLUsable()) {
+        FGLAvailable = false;
+        FStandIn = new QLabel(UnavailableText(tr("no OpenGL context")), Parent);
+        FStandIn->setObjectName(QStringLiteral("SceneUnavailable"));
+        FStandIn->setAlignment(Qt::AlignCenter);
+        FStandIn->setWordWrap(true);
+        FStandIn->setMinimumSize(200, 200);
+        FStandIn->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        connect(FStandIn, &QObject::destroyed, this, [this] {
+            FStandIn = nullptr;
+            deleteLater();
+        });
+    }
 }
+
+QWidget* TSceneViewer::ViewArea() { return FStandIn ? static_cast<QWidget*>(FStandIn) : this; }
 
 TSceneViewer::~TSceneViewer()
 {
+    delete FStandIn;
     if (FRenderer && context()) {
         makeCurrent();
         ReleaseGL();
@@ -61,7 +80,7 @@ void TSceneViewer::ShowUnavailable(const QString& Reason)
     FGLAvailable = false;
     if (FUnavailable) return;
     // A plain child label over the view: it needs no OpenGL to be seen.
-    FUnavailable = new QLabel(tr("3D display is unavailable (%1).").arg(Reason), this);
+    FUnavailable = new QLabel(UnavailableText(Reason), this);
     FUnavailable->setObjectName(QStringLiteral("SceneUnavailable"));
     FUnavailable->setAlignment(Qt::AlignCenter);
     FUnavailable->setWordWrap(true);

@@ -52,6 +52,15 @@ public:
 
     // False when no OpenGL context could be had; the view then says so.
     bool GLAvailable() const { return FGLAvailable; }
+    // Whether this display gives an OpenGL context at all (asked once).
+    static bool OpenGLUsable();
+    // The widget to put in the window's layout: the view itself, or, where
+    // OpenGL cannot be had, a plain label that says 3D display is
+    // unavailable. An OpenGL widget anywhere in a window makes the whole
+    // window composite with OpenGL, so without OpenGL the view must stay out
+    // of the window; it then lives as long as the label and still takes
+    // every call.
+    QWidget* ViewArea();
 
     // The last mouse position seen over the view.
     int mx = 0, my = 0;
@@ -87,6 +96,7 @@ private:
     bool FPathDirty = true;
     std::size_t FPathKept = 0;
     QLabel* FUnavailable = nullptr;
+    QLabel* FStandIn = nullptr;
 
     // While a toolpath grows its refreshes come once per ring; a frame of a
     // big model can take longer than a ring, so those repaints wait until the
