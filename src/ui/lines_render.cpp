@@ -7,7 +7,7 @@
 namespace {
 
 // 2 pi as the single-precision constant the negative angles are folded with.
-constexpr long double TwoPiSingle = 6.2831854820251465L;
+constexpr double TwoPiSingle = 6.2831854820251465;
 
 uint8_t Byte(double Channel) { return uint8_t(std::lround(Channel * 255.0)); }
 
@@ -25,10 +25,12 @@ TPathVertex PathVertex(const TLinears& Move, const TPathFrame& Frame, uint8_t (&
     case mtRoughing: Colour[0] = Byte(0.8), Colour[1] = Byte(0.2), Colour[2] = Byte(0.9); break;
     case mtRapid: Colour[0] = 255, Colour[1] = 0, Colour[2] = 0; break;
     }
-    const long double theta = Move.RotaryAxis;
-    const long double phi = theta >= 0 ? theta : TwoPiSingle - theta;
-    const long double r = Frame.FRadius - Move.Axis3;
-    const long double h = -Frame.FBilletLength / 2.0;
+    // Double precision: the result goes to single precision, where extended
+    // precision would change nothing visible and costs several times more.
+    const double theta = Move.RotaryAxis;
+    const double phi = theta >= 0 ? theta : TwoPiSingle - theta;
+    const double r = Frame.FRadius - Move.Axis3;
+    const double h = -Frame.FBilletLength / 2.0;
     return {float(Frame.FCentreX + std::sin(phi) * r), float(h + Move.Axis1), float(Frame.FCentreZ + std::cos(phi) * r),
             Colour[0], Colour[1], Colour[2], 255};
 }

@@ -1,8 +1,8 @@
 // GLSL sources of the 3D view: lit solids and mesh (two point lights, faceted or smooth), and coloured lines, solid or dashed.
 #pragma once
 
-// Fixed-function lighting of two white point lights with no attenuation, an
-// infinitely distant viewer and the global ambient of 0.2. The mesh takes the
+// Fixed-function lighting of two white point lights with no attenuation and
+// an infinitely distant viewer. The mesh takes the
 // normal of each facet from the screen derivatives of its eye position, so it
 // needs no normals in its buffer and is lit on whichever side faces us.
 inline constexpr const char* LitVertexShader = R"(#version 130
@@ -39,8 +39,10 @@ void main()
         n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
     }
-    // Ambient: material 0.2 times the global 0.2.
-    vec3 colour = vec3(0.04);
+    // Ambient: the material's 0.2 in a scene lit by an ambient of 1, so
+    // that faces turned from both lights keep their shape instead of going
+    // black.
+    vec3 colour = vec3(0.2);
     for (int i = 0; i < 2; ++i) {
         vec3 l = normalize(uLights[i] - vEye);
         float d = dot(n, l);
