@@ -39,19 +39,23 @@ void main()
         n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
     }
-    // Ambient: the material's 0.2 in a scene lit by an ambient of 1, so
-    // that faces turned from both lights keep their shape instead of going
-    // black.
-    vec3 colour = vec3(0.2);
+    // Ambient: the material's 0.2 times the scene's 0.2.
+    vec3 colour = vec3(0.04);
+    float lit = 0.0;
     for (int i = 0; i < 2; ++i) {
         vec3 l = normalize(uLights[i] - vEye);
         float d = dot(n, l);
         if (d > 0.0) {
+            lit += d;
             colour += d * uDiffuse.rgb;
             vec3 h = normalize(l + vec3(0.0, 0.0, 1.0));
             colour += pow(max(dot(n, h), 0.0), uShininess) * uSpecular.rgb;
         }
     }
+    // Both lights stand at y = 0, so the ends of the billet and the model
+    // that face the camera's first place get no light and would show black;
+    // a fill light there keeps their shape readable.
+    colour += 0.4 * (1.0 - min(lit, 1.0)) * uDiffuse.rgb;
     gl_FragColor = vec4(min(colour, vec3(1.0)), uDiffuse.a);
 }
 )";
