@@ -102,13 +102,13 @@ void TSceneRenderer::Release()
 
 void TSceneRenderer::UploadModel(const TFreeForm& Model)
 {
-    const std::vector<TVector3f> triangles = ModelTriangles(Model);
+    const std::vector<TShapeVertex> triangles = ModelTriangles(Model);
     FModelBuffer.bind();
     // An empty buffer still gets a store, so that the old mesh's memory goes.
-    FModelBuffer.allocate(triangles.data(), int(triangles.size() * sizeof(TVector3f)));
+    FModelBuffer.allocate(triangles.data(), int(triangles.size() * sizeof(TShapeVertex)));
     FModelBuffer.release();
     FModelVertices = int(triangles.size());
-    FModelBytes = triangles.size() * sizeof(TVector3f);
+    FModelBytes = triangles.size() * sizeof(TShapeVertex);
 }
 
 void TSceneRenderer::UploadPath(const TLinesCache& Cache, std::size_t Kept)
@@ -206,7 +206,6 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
     FLit.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TShapeVertex));
     FLit.setAttributeBuffer("aNormal", GL_FLOAT, 3 * sizeof(float), 3, sizeof(TShapeVertex));
     FLit.setUniformValue("uProjection", Projection);
-    FLit.setUniformValue("uFacets", false);
     SetLights();
     QMatrix4x4 line = Translation(centre.x, centre.y, centre.z);
     line.scale(0.5f, Scene->CentreLine.Height, 0.5f);
@@ -279,11 +278,11 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
     if (In.ModelVisible && FModelVertices > 0) {
         FModelBuffer.bind();
         FLit.enableAttributeArray("aPosition");
-        FLit.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TVector3f));
-        FLit.setAttributeValue("aNormal", 0.0f, 0.0f, 1.0f);
-        FLit.setUniformValue("uFacets", true);
+        FLit.enableAttributeArray("aNormal");
+        FLit.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TShapeVertex));
+        FLit.setAttributeBuffer("aNormal", GL_FLOAT, 3 * sizeof(float), 3, sizeof(TShapeVertex));
         DrawSolid({0, FModelVertices}, modelMatrix, YellowMaterial);
-        FLit.setUniformValue("uFacets", false);
+        FLit.disableAttributeArray("aNormal");
         FLit.disableAttributeArray("aPosition");
     }
     drawBilletWall(GL_BACK);

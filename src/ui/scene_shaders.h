@@ -1,49 +1,30 @@
 // GLSL sources of the 3D view: lit solids and mesh (two point lights, faceted or smooth), and coloured lines, solid or dashed.
 #pragma once
 
-// Fixed-function lighting of two white point lights with no attenuation and
-// an infinitely distant viewer. The mesh takes the
-// normal of each facet from the screen derivatives of its eye position, so it
-// needs no normals in its buffer and is lit on whichever side faces us.
+// Fixed-function lighting, per vertex as the fixed pipeline does it: two
+// white point lights with no attenuation, an infinitely distant viewer, both
+// sides of a face lit with its normal turned towards them. The mesh carries
+// the normal of its facet at each of its three vertices.
 inline constexpr const char* LitVertexShader = R"(#version 130
 in vec3 aPosition;
 in vec3 aNormal;
 uniform mat4 uModelView;
 uniform mat4 uProjection;
 uniform mat3 uNormalMatrix;
-out vec3 vEye;
-out vec3 vNormal;
-void main()
-{
-    vec4 eye = uModelView * vec4(aPosition, 1.0);
-    vEye = eye.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uProjection * eye;
-}
-)";
-
-inline constexpr const char* LitFragmentShader = R"(#version 130
-in vec3 vEye;
-in vec3 vNormal;
-uniform bool uFacets;
 uniform vec4 uDiffuse;
 uniform vec4 uSpecular;
 uniform float uShininess;
 uniform vec3 uLights[2];
-void main()
+out vec4 vFront;
+out vec4 vBack;
+
+vec4 Shade(vec3 n, vec3 eye)
 {
-    vec3 n;
-    if (uFacets) {
-        n = normalize(cross(dFdx(vEye), dFdy(vEye)));
-    } else {
-        n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-    }
     // Ambient: the material's 0.2 times the scene's 0.2.
     vec3 colour = vec3(0.04);
     float lit = 0.0;
     for (int i = 0; i < 2; ++i) {
-        vec3 l = normalize(uLights[i] - vEye);
+        vec3 l = normalize(uLights[i] - eye);
         float d = dot(n, l);
         if (d > 0.0) {
             lit += d;
@@ -56,7 +37,25 @@ void main()
     // that face the camera's first place get no light and would show black;
     // a fill light there keeps their shape readable.
     colour += 0.4 * (1.0 - min(lit, 1.0)) * uDiffuse.rgb;
-    gl_FragColor = vec4(min(colour, vec3(1.0)), uDiffuse.a);
+    return vec4(min(colour, vec3(1.0)), uDiffuse.a);
+}
+
+void main()
+{
+    vec4 eye = uModelView * vec4(aPosition, 1.0);
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vFront = Shade(n, eye.xyz);
+    vBack = Shade(-n, eye.xyz);
+    gl_Position = uProjection * eye;
+}
+)";
+
+inline constexpr const char* LitFragmentShader = R"(#version 130
+in vec4 vFront;
+in vec4 vBack;
+void main()
+{
+    gl_FragColor = gl_FrontFacing ? vFront : vBack;
 }
 )";
 

@@ -67,7 +67,10 @@ QWidget* TSceneViewer::ViewArea() { return FStandIn ? static_cast<QWidget*>(FSta
 
 TSceneViewer::~TSceneViewer()
 {
-    delete FStandIn;
+    if (FStandIn) {
+        disconnect(FStandIn, nullptr, this, nullptr);
+        delete FStandIn;
+    }
     if (FRenderer && context()) {
         makeCurrent();
         ReleaseGL();
