@@ -16,9 +16,9 @@
 
 namespace {
 
-// A repaint for a growing toolpath waits this many frame times after the
-// last frame, so that drawing takes a small share of a computation.
-constexpr double PathPaintSpacing = 8.0;
+// A repaint for a toolpath refresh waits this many frame times after the
+// last frame.
+constexpr double PathPaintSpacing = 10.0;
 
 QString UnavailableText(const QString& Reason)
 {
@@ -126,18 +126,26 @@ void TSceneViewer::StructureChanged()
     update();
 }
 
-void TSceneViewer::ToolpathChanged()
+bool TSceneViewer::RefreshPath()
 {
     TPathFrame frame;
     static const TMoveList Empty;
     const TMoveList& list = FToolpath ? *FToolpath : Empty;
     if (FScene) frame = {FScene->FRadius, FScene->FBilletLength, FScene->FCentreX, FScene->FCentreZ};
-    const bool wasDrawn = FLinesCache.Drawn();
-    if (FLinesCache.Refresh(list, frame, FShowPaths) == TLinesCache::rfUnchanged) return;
+    if (FLinesCache.Refresh(list, frame, FShowPaths) == TLinesCache::rfUnchanged) return false;
     FPathKept = std::min(FPathKept, FLinesCache.KeptVertices());
     FPathDirty = true;
-    // A path that disappears or one that is not growing is shown at once.
-    if (!wasDrawn || !FLinesCache.Drawn() || FLinesCache.KeptVertices() == 0 || !FSincePaint.isValid()) {
+    return true;
+}
+
+void TSceneViewer::ToolpathChanged()
+{
+    if (!RefreshPath()) return;
+    // Refreshes come once per ring of a computation, which may be quicker
+    // than a frame of a big model: the repaint waits until the view has
+    // been idle for several frame times, so that drawing takes a small share
+    // of the computation. A view idle that long repaints at once.
+    if (!FSincePaint.isValid()) {
         update();
         return;
     }
@@ -161,7 +169,9 @@ void TSceneViewer::SetModelVisible(bool Visible)
 void TSceneViewer::SetShowPaths(bool Show)
 {
     FShowPaths = Show;
-    ToolpathChanged();
+    // The user's own toggle shows at once.
+    RefreshPath();
+    update();
 }
 
 void TSceneViewer::MoveAroundTarget(float PitchDelta, float TurnDelta)

@@ -98,14 +98,14 @@ private:
     QLabel* FUnavailable = nullptr;
     QLabel* FStandIn = nullptr;
 
-    // While a toolpath grows its refreshes come once per ring; a frame of a
-    // big model can take longer than a ring, so those repaints wait until the
-    // view has been idle for several times its last frame.
+    // Repaints for toolpath refreshes wait for this timer (ToolpathChanged).
     QTimer FPathPaintTimer;
     QElapsedTimer FSincePaint;
     double FLastPaintMs = 0.0;
 
     void ShowUnavailable(const QString& Reason);
+    // Brings the strip's cache up to date; false when nothing changed.
+    bool RefreshPath();
     void ContextDestroyed();
     void ReleaseGL();
 };

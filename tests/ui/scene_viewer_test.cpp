@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 #include <cmath>
 #include <memory>
@@ -235,6 +236,29 @@ private slots:
         View->SetShowPaths(true);
         QCOMPARE(View->grabFramebuffer(), grown);
         QVERIFY(grown != none);
+    }
+
+    void RefreshesDuringAComputationReachTheScreen()
+    {
+        // Refreshes right after a frame wait for the view to be idle; the
+        // last one still reaches the screen without any further call, as
+        // after a computation ends or is aborted.
+        View->SetBilletVisible(false);
+        View->SetModelVisible(false);
+        QTest::qWait(50);  // nothing else left to paint
+        View->repaint();
+        for (int ring = 0; ring < 3; ++ring) {
+            Ring(*Path, 20, mtFinishing, false, ring * 20);
+            View->ToolpathChanged();
+        }
+        const QPoint at = View->ProjectToView(Mid(OnRing(1), OnRing(2))).toPoint();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QImage screen = View->screen()->grabWindow(View->winId()).toImage();
+                const QRgb p = Strongest(screen, at, Background);
+                return qGreen(p) > qRed(p) + 40;
+            }(),
+            5000);
     }
 
     void MouseDragsMoveTheCamera()
