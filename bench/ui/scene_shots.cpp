@@ -61,12 +61,9 @@ int main(int argc, char** argv)
     QTimer::singleShot(300, [&] {
         view.grabFramebuffer().save(QString::fromLocal8Bit(argv[3]));
         std::fprintf(stderr, "frame %.1f ms\n", view.LastFrameMilliseconds());
-        for (int i = 0; i < 5; ++i) {
-            view.MoveAroundTarget(0.0f, 1.0f);
-            view.repaint();
-            std::fprintf(stderr, "frame %.1f ms\n", view.LastFrameMilliseconds());
-        }
+        std::fprintf(stderr, "ready\n");
     });
-    QTimer::singleShot(1500, &app, &QApplication::quit);
+    // Long enough for a screenshot of the whole screen from outside.
+    QTimer::singleShot(6000, &app, &QApplication::quit);
     return app.exec();
 }

@@ -1,6 +1,7 @@
 // The 3D view of the job: billet, centre line, arrows, bounds box, model and toolpath, with mouse navigation.
 #include "ui/scene_viewer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
@@ -48,6 +49,15 @@ TSceneViewer::TSceneViewer(QWidget* Parent) : QOpenGLWidget(OpenGLUsable() ? Par
     setMouseTracking(true);
     FPathPaintTimer.setSingleShot(true);
     connect(&FPathPaintTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    // A computation lets events run without ever waiting for them; once the
+    // event loop would wait, the computation is over and a held-back
+    // toolpath repaint goes out at once.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (!FPathPaintTimer.isActive()) return;
+            FPathPaintTimer.stop();
+            update();
+        });
     if (!OpenGLUsable()) {
         FGLAvailable = false;
         FStandIn = new QLabel(UnavailableText(tr("no OpenGL context")), Parent);
