@@ -162,12 +162,14 @@ void RoundRun(benchmark::State& state)
     state.counters["last_frame_ms"] = v.View.LastFrameMilliseconds();
 }
 
-// 1,000 frames of orbiting after a warm-up: resident memory and buffer bytes
-// must not grow.
+// 1,000 frames of orbiting after a warm-up: the buffers must not grow, and
+// resident memory (where the software renderer keeps everything) must level
+// off: the growth over the second 500 frames shows a leak per frame. A small
+// scene, because a leak per frame does not depend on the mesh.
 void OrbitMemory(benchmark::State& state)
 {
-    TViewedJob v(447, 223);
-    FillPath(v.Job.Toolpath, 300000, v.Job.Model.FRadius);
+    TViewedJob v(int(state.range(0)), int(state.range(1)));
+    FillPath(v.Job.Toolpath, int(state.range(2)), v.Job.Model.FRadius);
     v.View.ToolpathChanged();
     for (int i = 0; i < 50; ++i) {
         v.View.MoveAroundTarget(0.3f, 1.0f);
@@ -175,13 +177,16 @@ void OrbitMemory(benchmark::State& state)
     }
     const double before = ResidentMegabytes();
     const std::size_t bytesBefore = v.View.GraphicsBytes();
+    double half = 0.0;
     for (auto _ : state) {
         for (int i = 0; i < 1000; ++i) {
+            if (i == 500) half = ResidentMegabytes();
             v.View.MoveAroundTarget(i % 200 < 100 ? 0.5f : -0.5f, 1.0f);
             v.View.repaint();
         }
     }
-    state.counters["rss_growth_MB"] = ResidentMegabytes() - before;
+    state.counters["rss_first_500_MB"] = half - before;
+    state.counters["rss_second_500_MB"] = ResidentMegabytes() - half;
     state.counters["buffer_growth_B"] = double(v.View.GraphicsBytes()) - double(bytesBefore);
     state.counters["rss_MB"] = ResidentMegabytes();
 }
@@ -199,7 +204,8 @@ BENCHMARK(Frame)
 BENCHMARK(CacheRebuild)->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CacheRebuildInView)->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(RoundRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(OrbitMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// 2 * 100 * 49 + 200 = 10,000 triangles and 30,000 moves.
+BENCHMARK(OrbitMemory)->Args({100, 49, 30000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char** argv)
 {

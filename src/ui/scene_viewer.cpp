@@ -19,7 +19,7 @@ namespace {
 
 // A repaint for a toolpath refresh waits this many frame times after the
 // last frame.
-constexpr double PathPaintSpacing = 10.0;
+constexpr double PathPaintSpacing = 20.0;
 
 QString UnavailableText(const QString& Reason)
 {
