@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <algorithm>
+#include <vector>
 #include <cmath>
 #include <ctime>
 #include <fstream>
@@ -135,31 +137,51 @@ void CacheRebuildInView(benchmark::State& state)
     }
 }
 
-// A Round run on the 1,000,000-triangle body at 0.5 degrees and 0.25 mm with
-// a 6 mm ball, the view refreshed once per ring and events let run, with
-// Show Tool Path off (0) or on (1).
+// Round runs on the 1,000,000-triangle body at 0.5 degrees and 0.25 mm with
+// a 6 mm ball, the view refreshed once per ring and events let run, in pairs
+// with Show Tool Path off and on in one process, so that each pair meets the
+// same machine. The end-of-run refresh and its frame follow once the run is
+// over in both cases and are not counted.
 void RoundRun(benchmark::State& state)
 {
     TViewedJob v(1000, 499);
     v.Options.AngularIncrement = 0.5;
     v.Options.LinearIncrement = 0.25;
     v.Options.Reverse = true;
-    v.Options.ShowPaths = state.range(0) != 0;
-    v.View.SetShowPaths(v.Options.ShowPaths);
     v.Job.ToolDiamEditChange(6.0);
     v.Job.MaxDepthEditChange(2.0);
     v.Host.BuildSearchTree(v.Job.Model.Model3D, 3);
+    const int pairs = int(state.range(0));
+    std::vector<double> ratios;
+    double off = 0.0, on = 0.0;
     int frames = 0;
     for (auto _ : state) {
-        v.Job.DoToolPathClick(0);
-        // The end-of-run refresh is part of the run as the user sees it.
-        QElapsedTimer idle;
-        idle.start();
-        while (idle.elapsed() < 5) QCoreApplication::processEvents();
-        ++frames;
+        for (int pair = 0; pair < pairs; ++pair) {
+            double ms[2] = {0.0, 0.0};
+            for (const bool show : {false, true}) {
+                v.Options.ShowPaths = show;
+                v.View.SetShowPaths(show);
+                QElapsedTimer idle;
+                idle.start();
+                while (idle.elapsed() < 200) QCoreApplication::processEvents();
+                const int before = v.View.FramesDrawn();
+                QElapsedTimer run;
+                run.start();
+                v.Job.DoToolPathClick(0);
+                ms[show] = double(run.nsecsElapsed()) / 1e6;
+                if (show) frames += v.View.FramesDrawn() - before;
+            }
+            off += ms[0];
+            on += ms[1];
+            ratios.push_back(ms[1] / ms[0]);
+        }
     }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["off_ms"] = off / pairs;
+    state.counters["on_ms"] = on / pairs;
+    state.counters["median_on_off"] = ratios[ratios.size() / 2];
+    state.counters["frames_per_run"] = double(frames) / pairs;
     state.counters["moves"] = double(v.Job.Toolpath.LinearCount);
-    state.counters["last_frame_ms"] = v.View.LastFrameMilliseconds();
 }
 
 // 1,000 frames of orbiting after a warm-up: the buffers must not grow, and
@@ -203,7 +225,7 @@ BENCHMARK(Frame)
     ->MinTime(2.0);
 BENCHMARK(CacheRebuild)->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CacheRebuildInView)->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
-BENCHMARK(RoundRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(RoundRun)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 // 2 * 100 * 49 + 200 = 10,000 triangles and 30,000 moves.
 BENCHMARK(OrbitMemory)->Args({100, 49, 30000})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

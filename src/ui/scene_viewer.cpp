@@ -248,6 +248,7 @@ void TSceneViewer::paintGL()
     // renderer does only when asked to finish.
     context()->functions()->glFinish();
     FLastPaintMs = double(clock.nsecsElapsed()) / 1.0e6;
+    ++FFramesDrawn;
     FSincePaint.start();
 }
 

@@ -73,6 +73,7 @@ public:
     // Wall time of the last frame in milliseconds, and the bytes the view
     // holds in vertex buffers.
     double LastFrameMilliseconds() const { return FLastPaintMs; }
+    int FramesDrawn() const { return FFramesDrawn; }
     std::size_t GraphicsBytes() const;
 
 protected:
@@ -102,6 +103,7 @@ private:
     QTimer FPathPaintTimer;
     QElapsedTimer FSincePaint;
     double FLastPaintMs = 0.0;
+    int FFramesDrawn = 0;
 
     void ShowUnavailable(const QString& Reason);
     // Brings the strip's cache up to date; false when nothing changed.
