@@ -206,6 +206,7 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
     FLit.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TShapeVertex));
     FLit.setAttributeBuffer("aNormal", GL_FLOAT, 3 * sizeof(float), 3, sizeof(TShapeVertex));
     FLit.setUniformValue("uProjection", Projection);
+    FLit.setUniformValue("uTwoSided", false);
     SetLights();
     QMatrix4x4 line = Translation(centre.x, centre.y, centre.z);
     line.scale(0.5f, Scene->CentreLine.Height, 0.5f);
@@ -268,7 +269,9 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
         FLit.setAttributeBuffer("aNormal", GL_FLOAT, 3 * sizeof(float), 3, sizeof(TShapeVertex));
         glDepthMask(GL_FALSE);
         glCullFace(Culled);
+        FLit.setUniformValue("uTwoSided", true);
         DrawSolid(FOpenCylinder, billet, TransparentMaterial);
+        FLit.setUniformValue("uTwoSided", false);
         glCullFace(GL_BACK);
         glDepthMask(GL_TRUE);
         FLit.disableAttributeArray("aNormal");

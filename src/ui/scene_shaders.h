@@ -15,6 +15,7 @@ uniform vec4 uDiffuse;
 uniform vec4 uSpecular;
 uniform float uShininess;
 uniform vec3 uLights[2];
+uniform bool uTwoSided;
 out vec4 vFront;
 out vec4 vBack;
 
@@ -45,7 +46,9 @@ void main()
     vec4 eye = uModelView * vec4(aPosition, 1.0);
     vec3 n = normalize(uNormalMatrix * aNormal);
     vFront = Shade(n, eye.xyz);
-    vBack = Shade(-n, eye.xyz);
+    // Back faces are culled except on the billet: their colour would cost
+    // the big mesh twice the lighting for nothing.
+    vBack = uTwoSided ? Shade(-n, eye.xyz) : vFront;
     gl_Position = uProjection * eye;
 }
 )";
