@@ -1,12 +1,20 @@
 // The 3D view of the job: billet, centre line, arrows, bounds box, model and toolpath, with mouse navigation.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QOpenGLWidget>
+#include <QPointF>
+#include <QTimer>
+#include <cstddef>
+#include <memory>
 
 #include "model/mesh.h"
+#include "ui/lines_render.h"
 
+class QLabel;
 class TModelScene;
 class TMoveList;
+class TSceneRenderer;
 
 class TSceneViewer : public QOpenGLWidget {
     Q_OBJECT
@@ -44,9 +52,29 @@ public:
 
     // False when no OpenGL context could be had; the view then says so.
     bool GLAvailable() const { return FGLAvailable; }
+    // Whether this display gives an OpenGL context at all (asked once).
+    static bool OpenGLUsable();
+    // The widget to put in the window's layout: the view itself, or, where
+    // OpenGL cannot be had, a plain label that says 3D display is
+    // unavailable. An OpenGL widget anywhere in a window makes the whole
+    // window composite with OpenGL, so without OpenGL the view must stay out
+    // of the window; it then lives as long as the label and still takes
+    // every call.
+    QWidget* ViewArea();
 
     // The last mouse position seen over the view.
     int mx = 0, my = 0;
+
+    // The camera's offset from its target: the scene's, or the view's own
+    // while it has no scene.
+    TVector3f& CameraOffset();
+    // Where a world point appears in the last frame, in view pixels.
+    QPointF ProjectToView(const TVector3f& World) const;
+    // Wall time of the last frame in milliseconds, and the bytes the view
+    // holds in vertex buffers.
+    double LastFrameMilliseconds() const { return FLastPaintMs; }
+    int FramesDrawn() const { return FFramesDrawn; }
+    std::size_t GraphicsBytes() const;
 
 protected:
     void initializeGL() override;
@@ -61,4 +89,25 @@ private:
     bool FBilletVisible = true;
     bool FModelVisible = true;
     bool FGLAvailable = true;
+
+    TVector3f FOwnOffset{100.0f, -100.0f, 100.0f};
+    std::unique_ptr<TSceneRenderer> FRenderer;
+    TLinesCache FLinesCache;
+    bool FModelDirty = true;
+    bool FPathDirty = true;
+    std::size_t FPathKept = 0;
+    QLabel* FUnavailable = nullptr;
+    QLabel* FStandIn = nullptr;
+
+    // Repaints for toolpath refreshes wait for this timer (ToolpathChanged).
+    QTimer FPathPaintTimer;
+    QElapsedTimer FSincePaint;
+    double FLastPaintMs = 0.0;
+    int FFramesDrawn = 0;
+
+    void ShowUnavailable(const QString& Reason);
+    // Brings the strip's cache up to date; false when nothing changed.
+    bool RefreshPath();
+    void ContextDestroyed();
+    void ReleaseGL();
 };

@@ -1,0 +1,59 @@
+// The toolpath drawing's vertex cache: one line strip around the billet axis, coloured by move kind, grown by appends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "toolpath/move_list.h"
+
+// One vertex of the strip: world position and an 8-bit colour.
+struct TPathVertex {
+    float x, y, z;
+    uint8_t r, g, b, a;
+};
+
+// The job values the vertices depend on.
+struct TPathFrame {
+    double FRadius = 0.0;
+    double FBilletLength = 0.0;
+    float FCentreX = 0.0f;
+    float FCentreZ = 0.0f;
+    bool operator==(const TPathFrame&) const = default;
+};
+
+// Fewer moves than this draw nothing.
+inline constexpr int32_t MinimumDrawnMoves = 11;
+
+// The vertex of one move; Colour holds the previous vertex's colour on entry,
+// which a move of an unknown kind keeps.
+TPathVertex PathVertex(const TLinears& Move, const TPathFrame& Frame, uint8_t (&Colour)[3]);
+
+class TLinesCache {
+public:
+    enum TRefresh { rfUnchanged, rfAppended, rfRebuilt };
+
+    // Brings the vertices up to date with the list. When the list only grew
+    // since the last refresh (same frame, same earlier moves) only the new
+    // moves are added; otherwise everything is built again. With ShowPaths
+    // off the cache empties.
+    TRefresh Refresh(const TMoveList& List, const TPathFrame& Frame, bool ShowPaths);
+
+    const std::vector<TPathVertex>& Vertices() const { return FVertices; }
+    // Vertices at the front that are as they were before the last refresh;
+    // a copy of the cache elsewhere need only take the rest.
+    std::size_t KeptVertices() const { return FKept; }
+    // True when the strip is to be drawn: shown and more than 10 moves.
+    bool Drawn() const { return FVertices.size() >= std::size_t(MinimumDrawnMoves); }
+
+private:
+    std::vector<TPathVertex> FVertices;
+    // The moves the vertices were made from, to tell growth from a new list.
+    std::vector<TLinears> FMoves;
+    TPathFrame FFrame;
+    uint8_t FColour[3] = {255, 255, 255};
+    std::size_t FKept = 0;
+
+    void Append(const TMoveList& List, std::size_t From);
+    bool GrewFrom(const TMoveList& List) const;
+};

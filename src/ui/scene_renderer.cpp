@@ -1,0 +1,298 @@
+// Draws the 3D view's scene with OpenGL: shaders, vertex buffers of the mesh, the solids and the toolpath, and the frame.
+#include "ui/scene_renderer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "model/model_scene.h"
+#include "model/orientation.h"
+#include "ui/lines_render.h"
+#include "ui/scene_camera.h"
+#include "ui/scene_shaders.h"
+#include "ui/scene_shapes.h"
+
+namespace {
+
+// The three named materials and the default one of the arrows and the disk.
+constexpr float C255 = 1.0f / 255.0f;
+const TSceneMaterial BlueMaterial{{196 * C255, 204 * C255, 1.0f, 1.0f}, {1, 1, 1, 1}, 51};
+const TSceneMaterial TransparentMaterial{{204 * C255, 233 * C255, 1.0f, 0.762f}, {1.0f, 0.859f, 1.0f, 0.198f}, 102};
+const TSceneMaterial YellowMaterial{{1.0f, 217 * C255, 55 * C255, 0.865f}, {1, 1, 1, 1}, 106};
+const TSceneMaterial DefaultMaterial{{0.8f, 0.8f, 0.8f, 1.0f}, {0, 0, 0, 1}, 0};
+
+const QVector3D LightPositions[2] = {{-500, 0, 500}, {500, 0, 0}};
+
+constexpr int BilletSegments = 64;
+constexpr int RoundSegments = 16;
+constexpr std::size_t SoftwareSmoothLimit = 20000;
+
+QMatrix4x4 Translation(float X, float Y, float Z)
+{
+    QMatrix4x4 m;
+    m.translate(X, Y, Z);
+    return m;
+}
+
+}  // namespace
+
+bool TSceneRenderer::Initialize(QString& Error)
+{
+    initializeOpenGLFunctions();
+    const QByteArray renderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    FSoftware = renderer.contains("llvmpipe") || renderer.contains("softpipe") || renderer.contains("Software");
+    const auto build = [&](QOpenGLShaderProgram& P, const char* Vertex, const char* Fragment) {
+        if (!P.addShaderFromSourceCode(QOpenGLShader::Vertex, Vertex) ||
+            !P.addShaderFromSourceCode(QOpenGLShader::Fragment, Fragment) || !P.link()) {
+            Error = P.log();
+            return false;
+        }
+        return true;
+    };
+    if (!build(FLit, LitVertexShader, LitFragmentShader) || !build(FLines, LinesVertexShader, LinesFragmentShader) ||
+        !build(FDashed, DashedVertexShader, DashedFragmentShader))
+        return false;
+
+    // The unit cylinder is scaled to each use; the arrows and disk are fixed.
+    std::vector<TShapeVertex> solids;
+    const auto add = [&](auto Build) {
+        TRange r{int(solids.size()), 0};
+        Build();
+        r.Count = int(solids.size()) - r.First;
+        return r;
+    };
+    FOpenCylinder = add([&] { AppendCylinderSide(solids, BilletSegments, 1, 1, -0.5f, 0.5f); });
+    FCylinder = add([&] {
+        AppendDiskY(solids, RoundSegments, 1, -0.5f, false);
+        AppendCylinderSide(solids, RoundSegments, 1, 1, -0.5f, 0.5f);
+        AppendDiskY(solids, RoundSegments, 1, 0.5f, true);
+    });
+    FArrow = add([&] {
+        const std::vector<TShapeVertex> arrow = ArrowShape();
+        solids.insert(solids.end(), arrow.begin(), arrow.end());
+    });
+    FDisk = add([&] { AppendDiskZ(solids, RoundSegments, 0.5f); });
+
+    std::vector<TLineVertex> figures = UnitBoxEdges();
+    FBox = {0, int(figures.size())};
+    const std::vector<TLineVertex> axes = AxesLines(float(DepthOfView / 2));
+    FAxes = {int(figures.size()), int(axes.size())};
+    figures.insert(figures.end(), axes.begin(), axes.end());
+
+    for (auto* b : {&FModelBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer}) {
+        if (!b->create()) {
+            Error = QStringLiteral("no vertex buffers");
+            return false;
+        }
+    }
+    FSolidBuffer.bind();
+    FSolidBuffer.allocate(solids.data(), int(solids.size() * sizeof(TShapeVertex)));
+    FFigureBuffer.bind();
+    FFigureBuffer.allocate(figures.data(), int(figures.size() * sizeof(TLineVertex)));
+    FFigureBuffer.release();
+    FStaticBytes = solids.size() * sizeof(TShapeVertex) + figures.size() * sizeof(TLineVertex);
+    return true;
+}
+
+void TSceneRenderer::Release()
+{
+    for (auto* b : {&FModelBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer}) b->destroy();
+    FModelBytes = FStaticBytes = FPathCapacity = FPathUploaded = 0;
+    FModelVertices = 0;
+}
+
+void TSceneRenderer::UploadModel(const TFreeForm& Model)
+{
+    const std::vector<TShapeVertex> triangles = ModelTriangles(Model);
+    FModelBuffer.bind();
+    // An empty buffer still gets a store, so that the old mesh's memory goes.
+    FModelBuffer.allocate(triangles.data(), int(triangles.size() * sizeof(TShapeVertex)));
+    FModelBuffer.release();
+    FModelVertices = int(triangles.size());
+    FModelBytes = triangles.size() * sizeof(TShapeVertex);
+}
+
+void TSceneRenderer::UploadPath(const TLinesCache& Cache, std::size_t Kept)
+{
+    const std::vector<TPathVertex>& v = Cache.Vertices();
+    static_assert(sizeof(TPathVertex) == PathVertexBytes);
+    FPathUploaded = std::min(FPathUploaded, Kept);
+    FPathBuffer.bind();
+    // A store of at least half its size is kept, so a growing path is sent
+    // a ring at a time and a shrinking one gives its memory back.
+    if (v.size() > FPathCapacity || v.size() < FPathCapacity / 4) {
+        FPathCapacity = std::max<std::size_t>(4096, v.size() + v.size() / 2);
+        FPathBuffer.allocate(int(FPathCapacity * PathVertexBytes));
+        FPathUploaded = 0;
+    }
+    if (v.size() > FPathUploaded)
+        FPathBuffer.write(int(FPathUploaded * PathVertexBytes), v.data() + FPathUploaded,
+                          int((v.size() - FPathUploaded) * PathVertexBytes));
+    FPathBuffer.release();
+    FPathUploaded = v.size();
+}
+
+void TSceneRenderer::SetLights()
+{
+    QVector3D eye[2];
+    for (int i = 0; i < 2; ++i) eye[i] = View.map(LightPositions[i]);
+    FLit.setUniformValueArray("uLights", eye, 2);
+}
+
+void TSceneRenderer::DrawSolid(const TRange& Range, const QMatrix4x4& Model, const TSceneMaterial& Material)
+{
+    const QMatrix4x4 modelView = View * Model;
+    FLit.setUniformValue("uModelView", modelView);
+    FLit.setUniformValue("uNormalMatrix", modelView.normalMatrix());
+    FLit.setUniformValue("uDiffuse", QVector4D(Material.Diffuse[0], Material.Diffuse[1], Material.Diffuse[2],
+                                                Material.Diffuse[3]));
+    FLit.setUniformValue("uSpecular", QVector4D(Material.Specular[0], Material.Specular[1], Material.Specular[2],
+                                                 Material.Specular[3]));
+    FLit.setUniformValue("uShininess", std::max(Material.Shininess, 1.0f));
+    glDrawArrays(GL_TRIANGLES, Range.First, Range.Count);
+}
+
+void TSceneRenderer::BindFigures(QOpenGLShaderProgram& Program)
+{
+    Program.bind();
+    FFigureBuffer.bind();
+    Program.enableAttributeArray("aPosition");
+    Program.enableAttributeArray("aColour");
+    Program.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TLineVertex));
+    Program.setAttributeBuffer("aColour", GL_FLOAT, 3 * sizeof(float), 3, sizeof(TLineVertex));
+}
+
+void TSceneRenderer::DrawFigure(QOpenGLShaderProgram& Program, const TRange& Range, const QMatrix4x4& Model)
+{
+    Program.setUniformValue("uMvp", Projection * View * Model);
+    glDrawArrays(GL_LINES, Range.First, Range.Count);
+    Program.disableAttributeArray("aColour");
+    Program.disableAttributeArray("aPosition");
+}
+
+void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFrameInputs& In)
+{
+    glViewport(0, 0, In.PixelWidth, In.PixelHeight);
+    glClearColor(In.Background.redF(), In.Background.greenF(), In.Background.blueF(), 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!Scene) return;
+
+    const TFrustum f = ViewFrustum(In.Width, In.Height, In.PixelsPerInch);
+    Projection.setToIdentity();
+    Projection.frustum(float(f.Left), float(f.Right), float(f.Bottom), float(f.Top), float(f.Near), float(f.Far));
+    const QVector3D target(In.CameraTarget.x, In.CameraTarget.y, In.CameraTarget.z);
+    const QVector3D offset(In.CameraOffset.x, In.CameraOffset.y, In.CameraOffset.z);
+    View.setToIdentity();
+    View.lookAt(target + offset, target, QVector3D(0, 0, 1));
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+
+    const TVector3f centre = Scene->CentreLine.Position;
+    const TModelTransform t(Scene->Model3D);
+    QMatrix4x4 modelMatrix(t.L.x * t.S, t.U.x * t.S, t.D.x * t.S, t.P.x,
+                           t.L.y * t.S, t.U.y * t.S, t.D.y * t.S, t.P.y,
+                           t.L.z * t.S, t.U.z * t.S, t.D.z * t.S, t.P.z,
+                           0, 0, 0, 1);
+
+    // Opaque solids.
+    FLit.bind();
+    FSolidBuffer.bind();
+    FLit.enableAttributeArray("aPosition");
+    FLit.enableAttributeArray("aNormal");
+    FLit.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TShapeVertex));
+    FLit.setAttributeBuffer("aNormal", GL_FLOAT, 3 * sizeof(float), 3, sizeof(TShapeVertex));
+    FLit.setUniformValue("uProjection", Projection);
+    FLit.setUniformValue("uTwoSided", false);
+    SetLights();
+    QMatrix4x4 line = Translation(centre.x, centre.y, centre.z);
+    line.scale(0.5f, Scene->CentreLine.Height, 0.5f);
+    DrawSolid(FCylinder, line, BlueMaterial);
+    for (const TEndPointData* e : {&Scene->EndPoint1, &Scene->EndPoint2})
+        DrawSolid(FArrow, Translation(centre.x, centre.y + e->Y, centre.z),
+                  DefaultMaterial);
+    DrawSolid(FDisk, QMatrix4x4(), DefaultMaterial);
+    FLit.disableAttributeArray("aNormal");
+    FLit.disableAttributeArray("aPosition");
+
+    // Lines: bounds box, the model's axes and the toolpath.
+    if (In.ModelVisible) {
+        const TBoundsBoxData& b = Scene->ModelBounds;
+        QMatrix4x4 box = Translation(b.Position.x, b.Position.y, b.Position.z);
+        box.scale(b.Width, b.Height, b.Depth);
+        BindFigures(FLines);
+        DrawFigure(FLines, FBox, box);
+        BindFigures(FDashed);
+        FDashed.setUniformValue("uViewport", QVector2D(float(In.PixelWidth), float(In.PixelHeight)));
+        DrawFigure(FDashed, FAxes, modelMatrix);
+    }
+    if (PathDrawn && FPathUploaded >= std::size_t(MinimumDrawnMoves)) {
+        FLines.bind();
+        FPathBuffer.bind();
+        FLines.enableAttributeArray("aPosition");
+        FLines.enableAttributeArray("aColour");
+        FLines.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, int(PathVertexBytes));
+        // Bytes are taken as 0 ... 1 only when the attribute says normalised.
+        glVertexAttribPointer(GLuint(FLines.attributeLocation("aColour")), 4, GL_UNSIGNED_BYTE, GL_TRUE,
+                              int(PathVertexBytes), reinterpret_cast<const void*>(3 * sizeof(float)));
+        FLines.setUniformValue("uMvp", Projection * View);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        // A software rasteriser smooths lines one by one at great cost; a
+        // long path there is drawn aliased so that the view stays usable.
+        const bool smooth = !FSoftware || FPathUploaded <= SoftwareSmoothLimit;
+        if (smooth) glEnable(GL_LINE_SMOOTH);
+        glLineWidth(1.0f);
+        glDrawArrays(GL_LINE_STRIP, 0, int(FPathUploaded));
+        glDisable(GL_LINE_SMOOTH);
+        FLines.disableAttributeArray("aColour");
+        FLines.disableAttributeArray("aPosition");
+    }
+
+    // Transparent objects far to near: the billet's far wall, the model, the
+    // billet's near wall. The billet writes no depth, so nothing behind it
+    // is lost to its blending.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    FLit.bind();
+    QMatrix4x4 billet = Translation(centre.x, centre.y, centre.z);
+    billet.scale(Scene->Billet.Radius, Scene->Billet.Height, Scene->Billet.Radius);
+    const auto drawBilletWall = [&](GLenum Culled) {
+        if (!In.BilletVisible) return;
+        FSolidBuffer.bind();
+        FLit.enableAttributeArray("aPosition");
+        FLit.enableAttributeArray("aNormal");
+        FLit.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TShapeVertex));
+        FLit.setAttributeBuffer("aNormal", GL_FLOAT, 3 * sizeof(float), 3, sizeof(TShapeVertex));
+        glDepthMask(GL_FALSE);
+        glCullFace(Culled);
+        FLit.setUniformValue("uTwoSided", true);
+        DrawSolid(FOpenCylinder, billet, TransparentMaterial);
+        FLit.setUniformValue("uTwoSided", false);
+        glCullFace(GL_BACK);
+        glDepthMask(GL_TRUE);
+        FLit.disableAttributeArray("aNormal");
+        FLit.disableAttributeArray("aPosition");
+    };
+    drawBilletWall(GL_FRONT);
+    if (In.ModelVisible && FModelVertices > 0) {
+        FModelBuffer.bind();
+        FLit.enableAttributeArray("aPosition");
+        FLit.enableAttributeArray("aNormal");
+        FLit.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TShapeVertex));
+        FLit.setAttributeBuffer("aNormal", GL_FLOAT, 3 * sizeof(float), 3, sizeof(TShapeVertex));
+        DrawSolid({0, FModelVertices}, modelMatrix, YellowMaterial);
+        FLit.disableAttributeArray("aNormal");
+        FLit.disableAttributeArray("aPosition");
+    }
+    drawBilletWall(GL_BACK);
+
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    FSolidBuffer.release();
+    FLit.release();
+}

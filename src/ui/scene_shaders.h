@@ -1,0 +1,115 @@
+// GLSL sources of the 3D view: lit solids and mesh (two point lights, faceted or smooth), and coloured lines, solid or dashed.
+#pragma once
+
+// Fixed-function lighting, per vertex as the fixed pipeline does it: two
+// white point lights with no attenuation, an infinitely distant viewer, both
+// sides of a face lit with its normal turned towards them. The mesh carries
+// the normal of its facet at each of its three vertices.
+inline constexpr const char* LitVertexShader = R"(#version 130
+in vec3 aPosition;
+in vec3 aNormal;
+uniform mat4 uModelView;
+uniform mat4 uProjection;
+uniform mat3 uNormalMatrix;
+uniform vec4 uDiffuse;
+uniform vec4 uSpecular;
+uniform float uShininess;
+uniform vec3 uLights[2];
+uniform bool uTwoSided;
+out vec4 vFront;
+out vec4 vBack;
+
+vec4 Shade(vec3 n, vec3 eye)
+{
+    // Ambient: the material's 0.2 times the scene's 0.2.
+    vec3 colour = vec3(0.04);
+    float lit = 0.0;
+    for (int i = 0; i < 2; ++i) {
+        vec3 l = normalize(uLights[i] - eye);
+        float d = dot(n, l);
+        if (d > 0.0) {
+            lit += d;
+            colour += d * uDiffuse.rgb;
+            vec3 h = normalize(l + vec3(0.0, 0.0, 1.0));
+            colour += pow(max(dot(n, h), 0.0), uShininess) * uSpecular.rgb;
+        }
+    }
+    // Both lights stand at y = 0, so the ends of the billet and the model
+    // that face the camera's first place get no light and would show black;
+    // a fill light there keeps their shape readable.
+    colour += 0.4 * (1.0 - min(lit, 1.0)) * uDiffuse.rgb;
+    return vec4(min(colour, vec3(1.0)), uDiffuse.a);
+}
+
+void main()
+{
+    vec4 eye = uModelView * vec4(aPosition, 1.0);
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vFront = Shade(n, eye.xyz);
+    // Back faces are culled except on the billet: their colour would cost
+    // the big mesh twice the lighting for nothing.
+    vBack = uTwoSided ? Shade(-n, eye.xyz) : vFront;
+    gl_Position = uProjection * eye;
+}
+)";
+
+inline constexpr const char* LitFragmentShader = R"(#version 130
+in vec4 vFront;
+in vec4 vBack;
+void main()
+{
+    gl_FragColor = gl_FrontFacing ? vFront : vBack;
+}
+)";
+
+// Lines with a colour per vertex.
+inline constexpr const char* LinesVertexShader = R"(#version 130
+in vec3 aPosition;
+in vec4 aColour;
+uniform mat4 uMvp;
+out vec4 vColour;
+void main()
+{
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+    vColour = aColour;
+}
+)";
+
+inline constexpr const char* LinesFragmentShader = R"(#version 130
+in vec4 vColour;
+void main()
+{
+    gl_FragColor = vColour;
+}
+)";
+
+// Dashed lines: the dashes are measured in screen pixels from the line's
+// provoking vertex, like a line stipple. A shader of their own, because a
+// shader that may discard costs every line the early depth test.
+inline constexpr const char* DashedVertexShader = R"(#version 130
+in vec3 aPosition;
+in vec4 aColour;
+uniform mat4 uMvp;
+uniform vec2 uViewport;
+out vec4 vColour;
+noperspective out vec2 vScreen;
+flat out vec2 vStart;
+void main()
+{
+    gl_Position = uMvp * vec4(aPosition, 1.0);
+    vColour = aColour;
+    vScreen = (gl_Position.xy / gl_Position.w * 0.5 + 0.5) * uViewport;
+    vStart = vScreen;
+}
+)";
+
+inline constexpr const char* DashedFragmentShader = R"(#version 130
+in vec4 vColour;
+noperspective in vec2 vScreen;
+flat in vec2 vStart;
+void main()
+{
+    if (mod(length(vScreen - vStart), 8.0) >= 4.0) discard;
+    gl_FragColor = vColour;
+}
+)";
