@@ -7,13 +7,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 
 #include "app/job.h"
 #include "app/settings.h"
 #include "output/fnc_writer.h"
+#include "output/ngc_writer.h"
 #include "platform/session_bus_simulator.h"
 #include "ui/cnc_output_form.h"
 #include "ui/confirm_overwrite.h"
@@ -24,6 +27,13 @@ namespace {
 constexpr int32_t MinimumMovesToSave = 10;
 
 QString Q(const std::string& S) { return QString::fromStdString(S); }
+
+const QString FNCFilter = QStringLiteral("Brenvik CNC Files (*.fnc)");
+const QString NGCFilter = QStringLiteral("LinuxCNC programs (*.ngc)");
+
+// A path is bytes on this platform; the core takes it as the system spells it.
+std::string PathOf(const QString& FileName) { return QFile::encodeName(FileName).toStdString(); }
+QString PathOf(const std::string& FileName) { return QFile::decodeName(QByteArray::fromStdString(FileName)); }
 
 }  // namespace
 
@@ -40,7 +50,11 @@ TFNCSaveFlow::TFNCSaveFlow(QWidget* Window, TVelmora4DOptions& Options)
     SaveFNCDialog->setOption(QFileDialog::DontConfirmOverwrite);
     SaveFNCDialog->setDefaultSuffix(QStringLiteral("fnc"));
     // "*" rather than "*.*": here a name without a dot is a file too.
-    SaveFNCDialog->setNameFilters({QStringLiteral("Brenvik CNC Files (*.fnc)"), QStringLiteral("All Files (*)")});
+    SaveFNCDialog->setNameFilters({FNCFilter, NGCFilter, QStringLiteral("All Files (*)")});
+    // The LinuxCNC filter proposes its own extension.
+    connect(SaveFNCDialog, &QFileDialog::filterSelected, this, [this](const QString& Filter) {
+        SaveFNCDialog->setDefaultSuffix(Filter == NGCFilter ? QStringLiteral("ngc") : QStringLiteral("fnc"));
+    });
 
     DateText = [] { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString(); };
     HandOffToSimulator = [](const std::string& FileName) { ::HandOffToSimulator(FileName); };
@@ -66,13 +80,15 @@ void TFNCSaveFlow::SaveFNCClick(TJob& Job, bool HandOff)
     // A fresh dialog from the settings on every click.
     form.reset();
     OutputForm = nullptr;
-    if (written && HandOff && HandOffToSimulator) HandOffToSimulator(fileName.toStdString());
+    // The simulator reads its own dialect only.
+    if (written && HandOff && HandOffToSimulator && ProgramFormatOf(PathOf(fileName)) == pfFNC)
+        HandOffToSimulator(PathOf(fileName));
 }
 
 bool TFNCSaveFlow::ChooseFileAndWrite(TJob& Job, TCNCOutputForm& Form, QString& FileName)
 {
     const std::string& folder = FOptions.LastSavedFNCDir().empty() ? FOptions.LastOpenDir() : FOptions.LastSavedFNCDir();
-    SaveFNCDialog->setDirectory(Q(folder));
+    SaveFNCDialog->setDirectory(PathOf(folder));
     if (!FLastChosen.isEmpty()) SaveFNCDialog->selectFile(FLastChosen);
     if (SaveFNCDialog->exec() != QDialog::Accepted || SaveFNCDialog->selectedFiles().isEmpty()) return false;
     FileName = SaveFNCDialog->selectedFiles().constFirst();
@@ -80,21 +96,25 @@ bool TFNCSaveFlow::ChooseFileAndWrite(TJob& Job, TCNCOutputForm& Form, QString& 
     if (!ConfirmOverwrite(FileName)) return false;
 
     TFNCTarget target;
-    target.FileName = FileName.toStdString();
+    target.FileName = PathOf(FileName);
     target.DatumIndex = Form.ItemIndex();
     target.Axis1Letter = Form.AxisLetter(1).toStdString();
     target.Axis2Letter = Form.AxisLetter(2).toStdString();
     target.Axis3Letter = Form.AxisLetter(3).toStdString();
     target.Axis4Letter = Form.AxisLetter(4).toStdString();
 
-    FOptions.SetLastSavedFNC(target.FileName);
-    FOptions.DatumPos = target.DatumIndex;
-    FOptions.Axis1 = target.Axis1Letter;
-    FOptions.Axis2 = target.Axis2Letter;
-    FOptions.Axis3 = target.Axis3Letter;
-    FOptions.Axis4 = target.Axis4Letter;
-
-    const std::string error = WriteFNCProgram(Job.FNCJob(DateText ? DateText() : std::string()), target);
+    const TProgramFormat format = ProgramFormatOf(target.FileName);
+    std::string error = format == pfNGC ? NGCTargetError(target) : std::string();
+    if (error.empty()) {
+        FOptions.SetLastSavedFNC(target.FileName);
+        FOptions.DatumPos = target.DatumIndex;
+        FOptions.Axis1 = target.Axis1Letter;
+        FOptions.Axis2 = target.Axis2Letter;
+        FOptions.Axis3 = target.Axis3Letter;
+        FOptions.Axis4 = target.Axis4Letter;
+        const TFNCJob job = Job.FNCJob(DateText ? DateText() : std::string());
+        error = format == pfNGC ? WriteNGCProgram(job, target) : WriteFNCProgram(job, target);
+    }
     if (error.empty()) return true;
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), Q(error), QMessageBox::Ok, FWindow);
     box.setTextFormat(Qt::PlainText);

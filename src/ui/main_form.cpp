@@ -23,7 +23,12 @@
 
 #include "app/options_module.h"
 #include "model/stl_export.h"
+#include "platform/session_bus_simulator.h"
+#include "services/about_box.h"
+#include "services/form_pos_size.h"
+#include "services/tutorials_menu.h"
 #include "ui/artwork.h"
+#include "ui/fnc_save_flow.h"
 #include "ui/scene_viewer.h"
 #include "ui/spin_slider_edit.h"
 
@@ -52,6 +57,8 @@ TVelmora4DMainForm::TVelmora4DMainForm(QWidget* Parent)
     : QMainWindow(Parent), Job(std::make_unique<TJob>(*Velmora4DOptions, JobHost))
 {
     Velmora4DMainForm = this;
+    // The window-position file keeps the window's place under this name.
+    setObjectName(QStringLiteral("Velmora4DMainForm"));
     setWindowTitle(QStringLiteral("Velmora 4D - Rotary CAM"));
     setWindowIcon(ArtworkIcon(awWindowIcon));
     QFont f = font();
@@ -60,6 +67,9 @@ TVelmora4DMainForm::TVelmora4DMainForm(QWidget* Parent)
 
     BuildMenus();
     BuildColumn();
+    FSaveFlow = new TFNCSaveFlow(this, *Velmora4DOptions);
+    // The save thins the move list for good; the drawing follows.
+    connect(FSaveFlow, &TFNCSaveFlow::MovesReduced, this, &TVelmora4DMainForm::ToolpathDrawingChanged);
     SceneViewer = new TSceneViewer;
     SceneViewer->SetJob(&Job->Model, &Job->Toolpath);
     auto* client = new QWidget(this);
@@ -67,7 +77,8 @@ TVelmora4DMainForm::TVelmora4DMainForm(QWidget* Parent)
     auto* row = new QHBoxLayout(client);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(SceneViewer, 1);
+    // Without OpenGL the view stays out of the window and a notice stands in.
+    row->addWidget(SceneViewer->ViewArea(), 1);
     row->addWidget(MainPanel);
     setCentralWidget(client);
     resize(DesignClientWidth, DesignClientHeight + menuBar()->sizeHint().height());
@@ -242,9 +253,8 @@ void TVelmora4DMainForm::FormCreate()
     UpdateAngleControls();
     SetUnits(o.Units);
     DirectToQuillon->setChecked(o.DirectToQuillon);
-    QuillonExecutable = LocateQuillon();
     // The tick stays as stored: it is written back unchanged at exit.
-    if (QuillonExecutable.isEmpty()) DirectToQuillon->setEnabled(false);
+    if (!LocateQuillon()) DirectToQuillon->setEnabled(false);
     Job->Toolpath.MachiningType = 0;
     BuildTutorialsMenu();
 }
@@ -366,28 +376,29 @@ void TVelmora4DMainForm::Exit1Click()
 
 void TVelmora4DMainForm::AttachWindowPosition()
 {
-    // INTEGRATION HOOK: the window-position component goes here.
+    FormPosSize1 = std::make_unique<TFormPosSize>(this);
+    FormPosSize1->Loaded();
 }
 
 void TVelmora4DMainForm::RunSaveFlow()
 {
-    // INTEGRATION HOOK: the CNC output dialog and the save flow go here.
+    FSaveFlow->SaveFNCClick(*Job, DirectToQuillon->isChecked() && DirectToQuillon->isEnabled());
 }
 
-QString TVelmora4DMainForm::LocateQuillon()
+bool TVelmora4DMainForm::LocateQuillon()
 {
-    // INTEGRATION HOOK: the simulator look-up of the hand-off goes here.
-    return QString();
+    return SimulatorExecutableFound();
 }
 
 void TVelmora4DMainForm::BuildTutorialsMenu()
 {
-    // INTEGRATION HOOK: the tutorials submenu goes in before About1.
+    auto* tutorials = new TTutorialsMenu(this);
+    tutorials->BuildTutorialsMenu(HelpMenu, About1);
 }
 
 void TVelmora4DMainForm::ShowAboutBox()
 {
-    // INTEGRATION HOOK: the About box goes here.
+    ::ShowAboutBox(this);
 }
 
 void TVelmora4DMainForm::About1Click()

@@ -20,6 +20,8 @@ class QPushButton;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
+class TFNCSaveFlow;
+class TFormPosSize;
 class TSceneViewer;
 class TSpinSliderEdit;
 
@@ -128,8 +130,6 @@ public:
     QTimer* UpdateTimer = nullptr;
     QTimer* ScaleChangeTimer = nullptr;
 
-    // Path of the simulator found at start-up; empty when there is none.
-    QString QuillonExecutable;
 
     // Operations other parts of the program call.
     void ShowPleaseWait();
@@ -230,8 +230,8 @@ private:
     void AttachWindowPosition();
     // The CNC output dialog and the save flow.
     void RunSaveFlow();
-    // The simulator's executable; empty when none is installed.
-    QString LocateQuillon();
+    // True when an executable of the simulator is installed.
+    bool LocateQuillon();
     // Builds the tutorials submenu before About1.
     void BuildTutorialsMenu();
     // Shows the About box.
@@ -243,6 +243,11 @@ private:
     bool FComputing = false;
     bool FCloseRequested = false;
     QElapsedTimer FRedrawClock;
+    TFNCSaveFlow* FSaveFlow = nullptr;
+
+public:
+    // Last, so that it goes first and writes the place of a whole window.
+    std::unique_ptr<TFormPosSize> FormPosSize1;
 };
 
 // The single instance while it exists, null otherwise.

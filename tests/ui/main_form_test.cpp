@@ -197,6 +197,8 @@ private slots:
         for (QWidget* w : run.Form->findChildren<QWidget*>()) {
             if (!qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w)) continue;
             if (w->objectName().startsWith(QLatin1String("qt_"))) continue;
+            // Dialogs the window keeps (the save dialog) are windows of their own.
+            if (w->window() != run.Form.get()) continue;
             // The numeric field speaks for its own inner parts.
             if (qobject_cast<TSpinSliderEdit*>(w->parentWidget())) continue;
             QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
