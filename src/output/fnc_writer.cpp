@@ -200,8 +200,26 @@ std::vector<std::string> BuildFNCProgram(const TFNCJob& Job, const TFNCTarget& T
     return TProgramBuilder(Job, Target).Build();
 }
 
+std::string AxisLetterError(const std::string& Letter)
+{
+    const bool letter = Letter.size() == 1 && ((Letter[0] >= 'A' && Letter[0] <= 'Z') || (Letter[0] >= 'a' && Letter[0] <= 'z'));
+    if (letter) return {};
+    std::string shown;
+    for (const char c : Letter) shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
+    return "The axis letter \"" + shown + "\" is not a single letter A to Z.";
+}
+
+std::string AxisLettersError(const TFNCTarget& Target)
+{
+    for (const std::string* l : {&Target.Axis1Letter, &Target.Axis2Letter, &Target.Axis3Letter, &Target.Axis4Letter}) {
+        if (std::string e = AxisLetterError(*l); !e.empty()) return e;
+    }
+    return {};
+}
+
 std::string WriteFNCProgram(const TFNCJob& Job, const TFNCTarget& Target)
 {
+    if (std::string e = AxisLettersError(Target); !e.empty()) return e;
     std::string bytes;
     for (const std::string& line : BuildFNCProgram(Job, Target)) {
         bytes += line;
