@@ -68,7 +68,7 @@ bool TIniFile::Load(const std::string& FileName)
 void TIniFile::SetText(const std::string& Text)
 {
     FLines.clear();
-    FLineEnd = "\n";
+    FLineEnd.assign(1, '\n');
     FBom = Text.compare(0, 3, Bom) == 0;
     size_t pos = FBom ? 3 : 0;
     bool firstEnd = true;
@@ -82,7 +82,8 @@ void TIniFile::SetText(const std::string& Text)
         while (kept > 0 && line[kept - 1] == '\r') --kept;
         // The first line end sets the style the file is written back in.
         if (end < Text.size() && firstEnd) {
-            FLineEnd = line.substr(kept) + "\n";
+            FLineEnd.assign(line.size() - kept, '\r');
+            FLineEnd += '\n';
             firstEnd = false;
         }
         line.resize(kept);
