@@ -175,10 +175,8 @@ bool TWholeFileWriter::Commit(std::string& Reason)
         FFd = -1;
         return ok;
     }
-    if (FExisted && ::fchmod(FFd, FMode) != 0) {
-        Reason = SystemReason(errno);
-        return false;
-    }
+    // Best effort: only the owner may set the mode of a file he shares.
+    if (FExisted) (void)::fchmod(FFd, FMode);
     // The data must be on the disk before the name moves over to it: a power
     // cut after the rename must not leave an empty file in the old one's place.
     if (::fsync(FFd) != 0) {
