@@ -109,7 +109,7 @@ TParseResult ParseBatchCommandLine(const QStringList& Args, TBatchOptions& Optio
     const QCommandLineOption noReverse("no-reverse", "No reverse rotation.");
     const QCommandLineOption roughing("roughing", "Apply roughing with this layer depth.", "MM");
     const QCommandLineOption datum("datum", "Datum of the program: top | centre.", "top|centre");
-    const QCommandLineOption axes("axes", "Address letters of the four words.", "X,Y,Z,A");
+    const QCommandLineOption axes("axes", "Address letters of the four words, each one letter A to Z.", "X,Y,Z,A");
     const QCommandLineOption units("units", "Units of the part program: mm | inch.", "mm|inch");
     const QCommandLineOption movesCsv("moves-csv",
                                       "Also write the move list (after roughing, before the reduction) as CSV.",
