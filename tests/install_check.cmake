@@ -1,4 +1,5 @@
 # Installs the build into a scratch prefix and checks that a desktop finds the programs, the menu entry and the icon.
+cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}" RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
