@@ -180,6 +180,7 @@ TEST_F(BatchTool, UsageErrorsExitWithTwoAndWriteNothing)
         {"--scale", "part.stl"},  // the value is missing
         {"-o", "a.fnc", "--output", "b.fnc", "part.stl"},
         {"--settings", "missing.ini", "part.stl"},
+        {"--settings", "config", "part.stl"},  // a folder
         {"-o", "part.stl", "part.stl"},  // would overwrite the model
         {"--moves-csv", "x.fnc", "-o", "x.fnc", "part.stl"},
     };

@@ -54,7 +54,6 @@ bool SameFile(const std::string& A, const std::string& B)
     return !ec && a == b;
 }
 
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -98,6 +97,9 @@ int main(int argc, char* argv[])
         std::error_code ec;
         if (!fs::exists(options.SettingsFile, ec)) {
             return UsageError("settings file \"" + options.SettingsFile + "\" does not exist");
+        }
+        if (fs::is_directory(options.SettingsFile, ec)) {
+            return UsageError("settings file \"" + options.SettingsFile + "\" is a folder");
         }
         settings.LoadOptions(options.SettingsFile);
         if (!settings.IniProblem.empty()) return UsageError(settings.IniProblem);
