@@ -22,6 +22,10 @@ TOptionsModule::TOptionsModule() : FOptions(UserNumberFormat())
 {
     FOptions.DataModuleCreate(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
     Velmora4DOptions = &FOptions;
+    if (!FOptions.IniProblem.empty()) {
+        QMessageBox::warning(nullptr, QCoreApplication::applicationName(),
+                             QFile::decodeName(QByteArray::fromStdString(FOptions.IniProblem)));
+    }
 }
 
 TOptionsModule::~TOptionsModule()
@@ -32,6 +36,6 @@ TOptionsModule::~TOptionsModule()
         // settings are not in it.
         QMessageBox::critical(nullptr, QCoreApplication::applicationName(),
                               QStringLiteral("The settings could not be written to %1.")
-                                  .arg(QFile::decodeName(FOptions.ExeIni().c_str())));
+                                  .arg(QFile::decodeName(QByteArray::fromStdString(FOptions.ExeIni()))));
     }
 }

@@ -115,6 +115,8 @@ void TVelmora4DOptions::DataModuleCreate(const std::string& ExePath)
 {
     FExeIni = FindSettingsFile(ExePath, CanWriteToIni);
     LoadOptions("");
+    // Writing would replace what could not be read with the defaults.
+    if (!IniProblem.empty()) CanWriteToIni = false;
 }
 
 bool TVelmora4DOptions::DataModuleDestroy()
@@ -137,7 +139,13 @@ void TVelmora4DOptions::SetLastSavedFNC(const std::string& Value)
 void TVelmora4DOptions::LoadOptions(const std::string& IniFile)
 {
     TIniFile ini;
-    ini.Load(!IniFile.empty() && FileExists(IniFile) ? IniFile : FExeIni);
+    const std::string& file = !IniFile.empty() && FileExists(IniFile) ? IniFile : FExeIni;
+    IniProblem.clear();
+    struct stat st {};
+    if (!ini.Load(file) && ::stat(file.c_str(), &st) == 0) {
+        IniProblem = "The settings file \"" + file + "\" was not read: " + ini.LoadError() +
+                     " The default settings are used and the file is left as it is.";
+    }
     const TReader r{ini, NumberFormat};
 
     SetLastOpenFile(r.String(Files, "LASTFILEOPENED", ""));

@@ -25,8 +25,8 @@ public:
     // name is the executable's name with ".INI"; it lives in the "Brenvik"
     // subfolder of the configuration folder (created, one level, when missing),
     // or beside the executable when there is no configuration folder.
-    // CanWriteToIni ends false when the folder cannot be made or the file is
-    // not writable; the file is still read.
+    // CanWriteToIni ends false when the folder cannot be made, the file is
+    // not writable or it is there but cannot be read (see IniProblem).
     void DataModuleCreate(const std::string& ExePath);
     // Writes every setting to ExeIni(). Returns false when a write was due and failed.
     bool DataModuleDestroy();
@@ -74,6 +74,10 @@ public:
     bool DirectToQuillon = true;
     int32_t ToolBrushSize = 3;
     bool HighAccuracy = false;
+    // Why the last LoadOptions found a file but could not read it (not a
+    // regular file, larger than any settings file, unreadable); empty when it
+    // was read or is missing. DataModuleCreate then never writes the file.
+    std::string IniProblem;
     // Decided by DataModuleCreate and never changed after.
     bool CanWriteToIni = false;
     bool UseAngles = false;

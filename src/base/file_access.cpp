@@ -2,6 +2,7 @@
 #include "base/file_access.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,4 +43,77 @@ std::string ExtractFilePath(const std::string& FileName)
 {
     const auto slash = FileName.rfind('/');
     return slash == std::string::npos ? std::string() : FileName.substr(0, slash + 1);
+}
+
+TRegularFile::~TRegularFile()
+{
+    if (FFd >= 0) ::close(FFd);
+}
+
+bool TRegularFile::Open(const std::string& Path, std::string& Reason, uint64_t MaxBytes)
+{
+    if (FFd >= 0) ::close(FFd);
+    FFd = -1;
+    FSize = 0;
+    // O_NONBLOCK: opening a FIFO without a writer would wait for one; the
+    // kind of file is known only once it is open, from the same descriptor.
+    const int fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        Reason = std::string(std::strerror(errno)) + ".";
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        Reason = std::string(std::strerror(errno)) + ".";
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        Reason = S_ISDIR(st.st_mode) ? "it is a folder, not a file."
+                                     : "it is not a regular file (a device, pipe or socket).";
+        ::close(fd);
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) > MaxBytes) {
+        Reason = "it is larger (" + std::to_string(st.st_size) + " bytes) than the " + std::to_string(MaxBytes) +
+                 " bytes such a file can have.";
+        ::close(fd);
+        return false;
+    }
+    FFd = fd;
+    FSize = static_cast<uint64_t>(st.st_size);
+    return true;
+}
+
+bool TRegularFile::Read(void* Buffer, std::size_t Count, std::size_t& Got, std::string& Reason)
+{
+    Got = 0;
+    auto* out = static_cast<unsigned char*>(Buffer);
+    while (Got < Count) {
+        const ssize_t n = ::read(FFd, out + Got, Count - Got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Reason = std::string(std::strerror(errno)) + ".";
+            return false;
+        }
+        if (n == 0) break;
+        Got += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool ReadRegularFile(const std::string& Path, std::string& Bytes, std::string& Reason, uint64_t MaxBytes)
+{
+    Bytes.clear();
+    TRegularFile f;
+    if (!f.Open(Path, Reason, MaxBytes)) return false;
+    // A file that grows while it is read is taken as it was when opened.
+    Bytes.resize(static_cast<std::size_t>(f.Size()));
+    std::size_t got = 0;
+    if (!f.Read(Bytes.data(), Bytes.size(), got, Reason)) {
+        Bytes.clear();
+        return false;
+    }
+    Bytes.resize(got);
+    return true;
 }

@@ -1,6 +1,8 @@
 // Whether a file may be created or rewritten, and small file-name helpers.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 // False for a file whose mode carries no write bit (even when the caller is
@@ -16,3 +18,33 @@ std::string ChangeFileExt(const std::string& FileName, const std::string& Ext);
 std::string ExtractFileName(const std::string& FileName);
 // The folder part up to and including the last '/', or empty when there is none.
 std::string ExtractFilePath(const std::string& FileName);
+
+// A regular file open for reading. Anything else is refused before a byte is
+// read: a FIFO would block until a writer comes, a device such as /dev/zero
+// never ends. Links are followed.
+class TRegularFile {
+public:
+    TRegularFile() = default;
+    TRegularFile(const TRegularFile&) = delete;
+    TRegularFile& operator=(const TRegularFile&) = delete;
+    ~TRegularFile();
+
+    // False with Reason (a sentence without the file name, ending in a full
+    // stop) for a missing file, a folder, anything that is not a regular file
+    // and a file larger than MaxBytes.
+    bool Open(const std::string& Path, std::string& Reason, uint64_t MaxBytes = UINT64_MAX);
+    // The size when the file was opened.
+    uint64_t Size() const { return FSize; }
+    // Reads up to Count bytes from the current place; Got tells how many
+    // (fewer only at the end of the file). False with Reason on a read error.
+    bool Read(void* Buffer, std::size_t Count, std::size_t& Got, std::string& Reason);
+
+private:
+    int FFd = -1;
+    uint64_t FSize = 0;
+};
+
+// The whole of a regular file of at most MaxBytes; false with Reason as
+// TRegularFile::Open gives it.
+bool ReadRegularFile(const std::string& Path, std::string& Bytes, std::string& Reason,
+                     uint64_t MaxBytes = UINT64_MAX);

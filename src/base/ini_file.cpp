@@ -1,16 +1,8 @@
 // An INI text file held in memory: case-blind lookup, edits in place, written whole or not at all.
 #include "base/ini_file.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "base/file_access.h"
+#include "base/whole_file.h"
 
 namespace {
 
@@ -41,20 +33,6 @@ bool KeyValue(const std::string& Line, std::string& Key, std::string& Value)
     return true;
 }
 
-bool WriteAll(int Fd, const std::string& Data)
-{
-    size_t done = 0;
-    while (done < Data.size()) {
-        const ssize_t n = ::write(Fd, Data.data() + done, Data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool SameText(const std::string& A, const std::string& B)
@@ -79,12 +57,10 @@ bool TIniFile::Load(const std::string& FileName)
     FLines.clear();
     FBom = false;
     FLoaded = false;
-    std::ifstream in(FileName, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return false;
-    SetText(text.str());
+    FLoadError.clear();
+    std::string text;
+    if (!ReadRegularFile(FileName, text, FLoadError, MaxIniFileSize)) return false;
+    SetText(text);
     FLoaded = true;
     return true;
 }
@@ -92,14 +68,25 @@ bool TIniFile::Load(const std::string& FileName)
 void TIniFile::SetText(const std::string& Text)
 {
     FLines.clear();
+    FLineEnd.assign(1, '\n');
     FBom = Text.compare(0, 3, Bom) == 0;
     size_t pos = FBom ? 3 : 0;
+    bool firstEnd = true;
     while (pos < Text.size()) {
         auto end = Text.find('\n', pos);
         if (end == std::string::npos) end = Text.size();
         std::string line = Text.substr(pos, end - pos);
-        // Files edited on other systems may carry CR LF line ends.
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // Every CR before the LF belongs to the line end: CR LF from other
+        // systems, CR CR LF from a file converted twice.
+        auto kept = line.size();
+        while (kept > 0 && line[kept - 1] == '\r') --kept;
+        // The first line end sets the style the file is written back in.
+        if (end < Text.size() && firstEnd) {
+            FLineEnd.assign(line.size() - kept, '\r');
+            FLineEnd += '\n';
+            firstEnd = false;
+        }
+        line.resize(kept);
         FLines.push_back(std::move(line));
         pos = end + 1;
     }
@@ -110,7 +97,7 @@ std::string TIniFile::Text() const
     std::string out = FBom ? Bom : "";
     for (const auto& line : FLines) {
         out += line;
-        out += '\n';
+        out += FLineEnd;
     }
     return out;
 }
@@ -180,32 +167,5 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Key, c
 
 bool TIniFile::Save(const std::string& FileName) const
 {
-    // Write through a link to its target, so the link itself stays a link.
-    std::string target = FileName;
-    if (char* real = ::realpath(FileName.c_str(), nullptr)) {
-        target = real;
-        std::free(real);
-    }
-    struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0;
-
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, Text());
-    // A rewritten file keeps its permissions; a new one gets the usual ones.
-    if (ok) {
-        mode_t mode = existed ? (old.st_mode & 07777) : 0666;
-        if (!existed) {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode &= ~mask;
-        }
-        ok = ::fchmod(fd, mode) == 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
+    return WriteWholeFile(FileName, Text()).empty();
 }

@@ -31,7 +31,7 @@ std::string WithoutTrailingSlash(std::string Path)
     return Path;
 }
 
-std::string ConfigFolder()
+std::string ConfigFolder(bool Create)
 {
     std::string folder;
     // A relative XDG_CONFIG_HOME is invalid by its own rules and is ignored.
@@ -44,7 +44,7 @@ std::string ConfigFolder()
         folder = WithoutTrailingSlash(home) + "/.config";
     }
     folder = WithoutTrailingSlash(folder);
-    if (!IsFolder(folder)) {
+    if (Create && !IsFolder(folder)) {
         ::mkdir(folder.c_str(), 0700);
         if (!IsFolder(folder)) return {};
     }
@@ -53,10 +53,10 @@ std::string ConfigFolder()
 
 }  // namespace
 
-std::string GetSpecialFolder(SpecialFolderKind Kind)
+std::string GetSpecialFolder(SpecialFolderKind Kind, bool Create)
 {
     switch (Kind) {
-    case sfAppData: return ConfigFolder();
+    case sfAppData: return ConfigFolder(Create);
     case sfProgramFiles: return "/opt";
     }
     return {};

@@ -13,8 +13,10 @@ enum SpecialFolderKind {
 // cannot be found. sfAppData is $XDG_CONFIG_HOME when that is an absolute path,
 // else ~/.config; the folder is created (one level, private) when it is
 // missing, as the base-directory convention asks of the first writer, so that
-// a fresh account keeps its settings. sfProgramFiles is /opt.
-std::string GetSpecialFolder(SpecialFolderKind Kind);
+// a fresh account keeps its settings. sfProgramFiles is /opt. A caller that
+// only reads passes Create false: it gets the path whether or not the folder
+// is there, and nothing is made.
+std::string GetSpecialFolder(SpecialFolderKind Kind, bool Create = true);
 
 // Collapses every run of backslashes to one, keeps a leading double backslash
 // (a network path), and appends a backslash when AddTrailingBackslash is true

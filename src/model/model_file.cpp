@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
+#include "base/file_access.h"
 #include "model/page_advice.h"
 
 namespace {
@@ -25,31 +27,22 @@ std::string LowerExtension(const std::string& FileName)
 bool ReadWholeFile(const std::string& FileName, std::vector<unsigned char>& Bytes, std::string& Error)
 {
     Bytes.clear();
-    std::error_code ec;
-    if (std::filesystem::is_directory(FileName, ec)) {
-        Error = "Cannot read \"" + FileName + "\": it is a folder, not a file.";
-        return false;
-    }
-    std::FILE* f = std::fopen(FileName.c_str(), "rb");
-    if (!f) {
-        Error = "Cannot open \"" + FileName + "\": " + std::strerror(errno) + ".";
+    TRegularFile f;
+    std::string reason;
+    if (!f.Open(FileName, reason)) {
+        Error = "Cannot open \"" + FileName + "\": " + reason;
         return false;
     }
     // The size comes from the file system, so the buffer is never sized by
     // a count read from the file itself.
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
-    ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        Bytes.resize(static_cast<std::size_t>(size));
-        ok = Bytes.empty() || std::fread(Bytes.data(), 1, Bytes.size(), f) == Bytes.size();
-    }
-    std::fclose(f);
-    if (!ok) {
+    Bytes.resize(static_cast<std::size_t>(f.Size()));
+    std::size_t got = 0;
+    if (!f.Read(Bytes.data(), Bytes.size(), got, reason)) {
         Bytes.clear();
-        Error = "Cannot read \"" + FileName + "\".";
+        Error = "Cannot read \"" + FileName + "\": " + reason;
         return false;
     }
+    Bytes.resize(got);
     return true;
 }
 
@@ -78,6 +71,32 @@ bool ReadModelFile(const std::string& FileName, TFreeForm& Model, std::string& E
         Error = "Cannot read \"" + FileName + "\": " + Error;
         return false;
     }
+    if (const std::string tooLarge = ModelSizeError(meshes); !tooLarge.empty()) {
+        Error = "Cannot use \"" + FileName + "\": " + tooLarge;
+        return false;
+    }
     Model.MeshObjects = std::move(meshes);
     return true;
+}
+
+std::string ModelSizeError(const std::vector<TMeshObject>& Meshes)
+{
+    // In double: the spread of two floats near the largest float overflows a float.
+    double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (const TMeshObject& mo : Meshes) {
+        for (const TVector3f& v : mo.Vertices) {
+            const double c[3] = {v.x, v.y, v.z};
+            for (int k = 0; k < 3; ++k) {
+                lo[k] = std::min(lo[k], c[k]);
+                hi[k] = std::max(hi[k], c[k]);
+            }
+        }
+    }
+    double size = 0.0;
+    for (int k = 0; k < 3; ++k) size = std::max(size, hi[k] - lo[k]);
+    if (!(size > MaxModelSize)) return {};
+    char text[160];
+    std::snprintf(text, sizeof text, "the model is %.6g mm across, more than the %.0f mm this program can machine.",
+                  size, MaxModelSize);
+    return text;
 }

@@ -10,10 +10,18 @@
 // Reads FileName into Model's mesh objects, replacing them (the transform
 // is left alone). The reader is chosen by the extension, letters compared
 // without regard to case: stl, 3ds, prj. On refusal (no reader for the
-// extension, unreadable or damaged file) the result is false, Error names
+// extension, a file that is not a regular file, unreadable or damaged, a
+// model larger than MaxModelSize) the result is false, Error names
 // the problem and Model has no mesh objects. The quiet empty results of
 // the STL text form (no "solid" start, a malformed facet) are successes.
 bool ReadModelFile(const std::string& FileName, TFreeForm& Model, std::string& Error);
+
+// A model larger than this on any axis (in its file's units) is refused when
+// it is read: no billet comes near it, and a strategy over its length would
+// run for hours. Far beyond it, float arithmetic on it overflows.
+inline constexpr double MaxModelSize = 100000.0;
+// Why the meshes are too large to use, or empty when they are not.
+std::string ModelSizeError(const std::vector<TMeshObject>& Meshes);
 
 // The readers on a file's bytes, for the dispatcher and the tests.
 bool ReadStlData(const unsigned char* Data, std::size_t Size, std::vector<TMeshObject>& Meshes,

@@ -1,8 +1,5 @@
 #include "model/stl_export.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -13,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "base/whole_file.h"
 #include "model/orientation.h"
 
 namespace fs = std::filesystem;
@@ -54,46 +52,12 @@ TVector3f FacetNormal(const TVector3f& P, const TVector3f& Q, const TVector3f& R
     return {cx / len, cy / len, cz / len};
 }
 
-std::string SystemError(const std::string& What, const std::string& FileName)
-{
-    return What + " \"" + FileName + "\": " + std::strerror(errno) + ".";
-}
-
 bool HasStlExtension(const std::string& FileName)
 {
     std::string ext = fs::path(FileName).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return ext == ".stl";
-}
-
-// Creates a new file beside Target that no one else is using.
-int CreateTemporary(const fs::path& Target, std::string& TempName)
-{
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path p = Target.parent_path() /
-                           ("." + Target.filename().string() + ".tmp" + std::to_string(getpid()) + "-" +
-                            std::to_string(++counter));
-        TempName = p.string();
-        const int fd = ::open(TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-bool WriteAll(int Fd, const unsigned char* Data, std::size_t Size)
-{
-    while (Size > 0) {
-        const ssize_t n = ::write(Fd, Data, Size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        Data += n;
-        Size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -114,25 +78,10 @@ bool WriteStlFile(const TFreeForm& Model, const std::string& FileName, std::stri
         Error = "Cannot write \"" + FileName + "\": the model has more triangles than an STL file can hold.";
         return false;
     }
-    const fs::path target(FileName);
-    std::error_code ec;
-    if (fs::is_directory(target, ec)) {
-        Error = "Cannot write \"" + FileName + "\": it is a folder.";
-        return false;
-    }
-    // Renaming over a file would bypass its read-only mode, so honour it here.
-    const fs::file_status st = fs::status(target, ec);
-    if (!ec && fs::exists(st)) {
-        const fs::perms w = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-        if ((st.permissions() & w) == fs::perms::none) {
-            Error = "Cannot write \"" + FileName + "\": the file is read-only.";
-            return false;
-        }
-    }
-    std::string temp;
-    const int fd = CreateTemporary(target, temp);
-    if (fd < 0) {
-        Error = SystemError("Cannot create", FileName);
+    TWholeFileWriter file;
+    std::string reason;
+    if (!file.Open(FileName, reason)) {
+        Error = "Cannot write \"" + FileName + "\". " + reason;
         return false;
     }
 
@@ -153,22 +102,12 @@ bool WriteStlFile(const TFreeForm& Model, const std::string& FileName, std::stri
         PutVector(o, r);
         o[0] = o[1] = 0;
         if (buf.size() >= 50 * 4096) {
-            ok = WriteAll(fd, buf.data(), buf.size());
+            ok = file.Write(buf.data(), buf.size(), reason);
             buf.clear();
         }
     });
-    ok = ok && WriteAll(fd, buf.data(), buf.size());
-    ok = ok && ::fsync(fd) == 0;
-    if (!ok) Error = SystemError("Cannot write", FileName);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        Error = SystemError("Cannot write", FileName);
-    }
-    if (ok && std::rename(temp.c_str(), FileName.c_str()) != 0) {
-        ok = false;
-        Error = SystemError("Cannot replace", FileName);
-    }
-    if (!ok) std::remove(temp.c_str());
+    ok = ok && file.Write(buf.data(), buf.size(), reason) && file.Commit(reason);
+    if (!ok) Error = "Cannot write \"" + FileName + "\". " + reason;
     return ok;
 }
 

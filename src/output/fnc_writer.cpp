@@ -5,6 +5,7 @@
 #include "base/whole_file.h"
 #include "base/format_float.h"
 #include "model/page_advice.h"
+#include "output/axis_letter.h"
 #include "output/program_text.h"
 
 namespace {
@@ -225,8 +226,25 @@ std::vector<std::string> BuildFNCProgram(const TFNCJob& Job, const TFNCTarget& T
     return lines;
 }
 
+std::string AxisLetterError(const std::string& Letter)
+{
+    if (IsAxisLetter(Letter)) return {};
+    std::string shown;
+    for (const char c : Letter) shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
+    return "The axis letter \"" + shown + "\" is not a single letter A to Z.";
+}
+
+std::string AxisLettersError(const TFNCTarget& Target)
+{
+    for (const std::string* l : {&Target.Axis1Letter, &Target.Axis2Letter, &Target.Axis3Letter, &Target.Axis4Letter}) {
+        if (std::string e = AxisLetterError(*l); !e.empty()) return e;
+    }
+    return {};
+}
+
 std::string WriteFNCProgram(const TFNCJob& Job, const TFNCTarget& Target)
 {
+    if (std::string e = AxisLettersError(Target); !e.empty()) return e;
     // About 30 bytes a move; the text grows past that when it must.
     std::string bytes;
     ReserveLarge(bytes, 2048 + 32 * Job.Moves.size());

@@ -38,7 +38,17 @@ struct TFNCTarget {
 // the values are written as given; nothing is checked.
 std::vector<std::string> BuildFNCProgram(const TFNCJob& Job, const TFNCTarget& Target);
 
+// Why Letter cannot be the address letter of a word, or empty when it can:
+// one letter A to Z in either case (written as given). Anything else would
+// make the control read another word, or a comment that swallows the rest
+// of the line. The command line, the settings and the output dialog all
+// check with this before anything is written.
+std::string AxisLetterError(const std::string& Letter);
+// The first of the four letters' errors, or empty.
+std::string AxisLettersError(const TFNCTarget& Target);
+
 // Builds the program and writes it to Target.FileName, CR LF after every
 // line, whole or not at all. Returns an empty text on success, otherwise the
-// error to show; an existing file is then left as it was.
+// error to show; an existing file is then left as it was. Letters that fail
+// AxisLetterError are refused and nothing is written.
 std::string WriteFNCProgram(const TFNCJob& Job, const TFNCTarget& Target);

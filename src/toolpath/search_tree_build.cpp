@@ -24,11 +24,16 @@ struct TBuildRecord {
     uint32_t Source;
 };
 
-// The extent of the box centres of records[begin, end) (stored doubled,
-// Lo + Hi) and the axis along which it is longest.
+// A box centre along axis k, doubled (Lo + Hi). In double, because two
+// floats near the largest float would add up to an infinity, and the spread
+// of centres only a few denormals apart would give an infinite bin scale.
+double Centre(const TBuildRecord& r, int k) { return double(r.Lo[k]) + double(r.Hi[k]); }
+
+// The extent of the box centres of records[begin, end) (stored doubled)
+// and the axis along which it is longest.
 struct TCentreSpan {
-    float Lo[3] = {INFINITY, INFINITY, INFINITY};
-    float Hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    double Lo[3] = {INFINITY, INFINITY, INFINITY};
+    double Hi[3] = {-INFINITY, -INFINITY, -INFINITY};
     int Axis = 0;
 };
 
@@ -37,7 +42,7 @@ TCentreSpan CentreSpan(const std::vector<TBuildRecord>& records, uint32_t begin,
     TCentreSpan span;
     for (uint32_t i = begin; i < end; ++i)
         for (int k = 0; k < 3; ++k) {
-            const float c = records[i].Lo[k] + records[i].Hi[k];
+            const double c = Centre(records[i], k);
             span.Lo[k] = std::min(span.Lo[k], c);
             span.Hi[k] = std::max(span.Hi[k], c);
         }
@@ -51,9 +56,7 @@ uint32_t SplitAtMedian(std::vector<TBuildRecord>& records, uint32_t begin, uint3
 {
     const uint32_t mid = begin + (end - begin) / 2;
     std::nth_element(records.begin() + begin, records.begin() + mid, records.begin() + end,
-                     [axis](const TBuildRecord& a, const TBuildRecord& b) {
-                         return a.Lo[axis] + a.Hi[axis] < b.Lo[axis] + b.Hi[axis];
-                     });
+                     [axis](const TBuildRecord& a, const TBuildRecord& b) { return Centre(a, axis) < Centre(b, axis); });
     return mid;
 }
 
@@ -77,8 +80,8 @@ uint32_t SplitByArea(std::vector<TBuildRecord>& records, uint32_t begin, uint32_
 {
     constexpr int Bins = 12;
     const TCentreSpan span = CentreSpan(records, begin, end);
-    const float* clo = span.Lo;
-    const float* chi = span.Hi;
+    const double* clo = span.Lo;
+    const double* chi = span.Hi;
     const int axis = span.Axis;
     struct TBin {
         float Lo[3] = {INFINITY, INFINITY, INFINITY};
@@ -97,12 +100,14 @@ uint32_t SplitByArea(std::vector<TBuildRecord>& records, uint32_t begin, uint32_
             return x * y + y * z + z * x;
         }
     };
-    const auto binOf = [&](const TBuildRecord& r, int k, float scale) {
-        return std::min(int((r.Lo[k] + r.Hi[k] - clo[k]) * scale), Bins - 1);
+    // Spread and scale are finite and positive here (the centres are finite
+    // doubles), so the offset times the scale lies in [0, Bins].
+    const auto binOf = [&](const TBuildRecord& r, int k, double scale) {
+        return std::clamp(int((Centre(r, k) - clo[k]) * scale), 0, Bins - 1);
     };
     const uint32_t n = end - begin, least = n / 8;
     if (!(chi[axis] > clo[axis])) return SplitAtMedian(records, begin, end, axis);
-    const float scale = Bins / (chi[axis] - clo[axis]);
+    const double scale = Bins / (chi[axis] - clo[axis]);
     TBin bins[Bins];
     for (uint32_t i = begin; i < end; ++i) {
         TBin& b = bins[binOf(records[i], axis, scale)];

@@ -1,6 +1,8 @@
 // Tests of the settings store: finding the file, reading each value form, writing back.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 #include <fstream>
 #include <cstring>
@@ -279,3 +281,56 @@ TEST_F(Settings, ReadOnlyUseWithoutCreationNeverWrites)
 }
 
 }  // namespace
+
+TEST_F(Settings, LineEndsOfAnyKindAreReadAndKeptWhenRewritten)
+{
+    // CR CR LF is what a file converted to CR LF twice holds.
+    for (const std::string end : {"\n", "\r\n", "\r\r\n"}) {
+        Store("[VALUES]" + end + "FEEDRATE=1234" + end + "[FNCOUTPUT]" + end + "AXIS4LETTER=C" + end);
+        auto o = Created();
+        EXPECT_EQ(o.Feedrate, 1234.0) << "line end of " << end.size();
+        EXPECT_EQ(o.Axis4, "C") << "line end of " << end.size();
+        ASSERT_TRUE(o.DataModuleDestroy());
+        const std::string text = ReadAll(Ini);
+        EXPECT_NE(text.find("FEEDRATE=1234" + end), std::string::npos) << text;
+        EXPECT_EQ(text.find("C\r" + end), std::string::npos) << text;
+        std::size_t lfs = std::count(text.begin(), text.end(), '\n');
+        std::size_t ends = 0;
+        for (auto at = text.find(end); at != std::string::npos; at = text.find(end, at + end.size())) ++ends;
+        EXPECT_EQ(ends, lfs) << "every line keeps the file's line end";
+    }
+}
+
+TEST_F(Settings, AFileThatIsNoRealSettingsFileIsNeitherWaitedForNorRewritten)
+{
+    std::filesystem::create_directories(Temp.Path + "/Brenvik");
+    const std::string big = "[VALUES]\nFEEDRATE=1234\n;" + std::string(1 << 20, 'x') + "\n";
+    const struct {
+        const char* Name;
+        std::function<void()> Make;
+    } cases[] = {
+        {"a FIFO", [&] { ::mkfifo(Ini.c_str(), 0600); }},
+        {"a link to an endless device", [&] { std::filesystem::create_symlink("/dev/zero", Ini); }},
+        {"a file over 1 MiB", [&] { WriteAll(Ini, big); }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(Ini);
+        c.Make();
+        auto o = Created();
+        EXPECT_FALSE(o.CanWriteToIni) << c.Name;
+        EXPECT_NE(o.IniProblem.find(Ini), std::string::npos) << c.Name << ": " << o.IniProblem;
+        EXPECT_EQ(o.Feedrate, 1000.0) << c.Name;
+        EXPECT_TRUE(o.DataModuleDestroy()) << c.Name;
+    }
+    EXPECT_EQ(ReadAll(Ini), big);
+}
+
+TEST_F(Settings, FileNamesAreBytesThatReadBackExactly)
+{
+    // Latin-1 and other bytes that are not UTF-8, as a file system may hold them.
+    const std::string name = "/home/u/caf\xe9/\xff\xfe model.stl";
+    auto o = Created();
+    o.SetLastOpenFile(name);
+    ASSERT_TRUE(o.DataModuleDestroy());
+    EXPECT_EQ(Created().LastOpenFile(), name);
+}

@@ -3,6 +3,9 @@
 
 #include <cstring>
 #include <limits>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 #include "model/model_file.h"
 #include "model_fixtures.h"
@@ -11,6 +14,18 @@ namespace {
 
 const std::vector<TVector3f> Quad{{0, 0, 0}, {2, 0, 0}, {2, 3, 0}, {0, 3, 0}};
 const std::vector<uint16_t> QuadFaces{0, 1, 2, 0, 2, 3};
+
+std::string Fifo(const std::string& Path)
+{
+    ::mkfifo(Path.c_str(), 0600);
+    return Path;
+}
+
+std::string Link(const std::string& Target, const std::string& Path)
+{
+    std::filesystem::create_symlink(Target, Path);
+    return Path;
+}
 
 }  // namespace
 
@@ -53,6 +68,12 @@ TEST(ReadModelFile, RefusalsNameTheProblemAndLeaveNoMeshObjects)
         {dir.File("missing.stl"), "Cannot open"},
         {dir.Write("cut.stl", truncated), "announces 12 facets"},
         {dir.Write("empty.3ds", {}), "empty"},
+        // Finite but far beyond any billet: float arithmetic on it overflows.
+        {dir.Write("huge.stl", BinaryStl(BoxFacets({-1.7e38f, 0, 0}, {1.7e38f, 1, 1}))), "mm across"},
+        {dir.Write("wide.stl", BinaryStl(BoxFacets({0, 0, 0}, {1, 100001, 1}))), "mm across"},
+        // Neither may block or read without end.
+        {Fifo(dir.File("pipe.stl")), "not a regular file"},
+        {Link("/dev/zero", dir.File("zero.stl")), "not a regular file"},
     };
     for (const auto& c : cases) {
         TFreeForm model;

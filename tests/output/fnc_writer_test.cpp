@@ -335,3 +335,22 @@ TEST_F(FncWriterFile, FailedWriteKeepsTheOldFileAndReportsIt)
     EXPECT_NE(WriteFNCProgram(Job(Moves), target), "");
     EXPECT_FALSE(fs::exists(target.FileName));
 }
+
+TEST_F(FncWriterFile, AxisLettersOtherThanOneLetterAreRefusedBeforeAnythingIsWritten)
+{
+    struct {
+        const char* Letter;
+        bool Good;
+    } cases[] = {{"X", true}, {"a", true}, {"Z", true}, {"", false}, {"X ", false}, {"Y;", false},
+                 {"(Z", false}, {"AB", false}, {"1", false}, {"\n", false}, {"\xc3\x84", false}, {"[", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(AxisLetterError(c.Letter).empty(), c.Good) << c.Letter;
+        TFNCTarget target = Target();
+        target.FileName = (Dir / "part.fnc").string();
+        target.Axis3Letter = c.Letter;
+        const std::string error = WriteFNCProgram(Job(Moves), target);
+        EXPECT_EQ(error.empty(), c.Good) << c.Letter;
+        EXPECT_EQ(fs::exists(target.FileName), c.Good) << c.Letter;
+        fs::remove(target.FileName);
+    }
+}

@@ -236,6 +236,49 @@ TEST(SearchTree, EqualTravelsGoToTheFirstTriangleAndBadCornersAreLeftOut)
     EXPECT_FALSE(empty.SphereSweepIntersect(q, hit));
 }
 
+TEST(SearchTree, ExtremeFiniteCoordinatesBuildAndSweepAsEveryTriangle)
+{
+    // More triangles than a leaf holds, so the build splits them by area;
+    // centres whose spread overflows a float or is only a few denormals wide
+    // must still fall into its bins.
+    const float big = 1.7e38f, huge = std::numeric_limits<float>::max(), tiny = 1e-44f;
+    // Models as large as the first two are refused when they are opened, so
+    // only their build is checked.
+    const struct {
+        const char* name;
+        float a, b;
+        bool sweep;
+    } cases[] = {{"near the largest float", -big, big, false},
+                 {"the largest float", -huge, huge, false},
+                 {"denormals", -tiny, tiny, true},
+                 {"denormals and zero", 0.0f, std::numeric_limits<float>::denorm_min(), true},
+                 {"far apart scales", -1e30f, 1e-40f, true}};
+    for (const auto& c : cases) {
+        std::mt19937 rng(5);
+        std::uniform_int_distribution<int> pick(0, 2);
+        const float values[3] = {c.a, 0.0f, c.b};
+        std::vector<TTri> tris;
+        for (int i = 0; i < 40; ++i) {
+            TTri t;
+            for (TVector3f& v : t) v = {values[pick(rng)], values[pick(rng)], values[pick(rng)]};
+            tris.push_back(t);
+        }
+        const TFreeForm model = ModelOf(tris);
+        TSearchTree tree;
+        tree.Build(model);
+        EXPECT_EQ(tree.TriangleCount(), tris.size()) << c.name;
+        if (!c.sweep) continue;
+        TSweepQuery q;
+        q.Start = {0.5f, 0.5f, 40.0f};
+        q.Dir = {0, 0, -1};
+        q.Radius = 3;
+        q.MaxTravel = 100;
+        TSweepHit hit, brute;
+        EXPECT_EQ(tree.SphereSweepIntersect(q, hit), BruteForceSweep(model, q, brute)) << c.name;
+        EXPECT_EQ(hit.Triangle, brute.Triangle) << c.name;
+    }
+}
+
 // --- the probe on the radial line at angle 0: the billet of radius 30 around
 // the y axis, a 6 mm ball starting at z = 33 and moving towards -z.
 

@@ -119,9 +119,10 @@ protected:
 
     // Runs the tool in Dir with its own empty configuration folder, so that
     // no settings of the machine's user take part.
-    TRun Run(const std::vector<std::string>& Args)
+    TRun Run(const std::vector<std::string>& Args, const fs::path& ConfigFolder = {})
     {
-        std::string cmd = "cd " + Quote(Dir.string()) + " && XDG_CONFIG_HOME=" + Quote((Dir / "config").string()) +
+        std::string cmd = "cd " + Quote(Dir.string()) + " && XDG_CONFIG_HOME=" +
+                          Quote((ConfigFolder.empty() ? Dir / "config" : ConfigFolder).string()) +
                           " HOME=" + Quote(Dir.string()) + " " + Quote(VELMORA_BATCH_TOOL);
         for (const std::string& a : Args) cmd += " " + Quote(a);
         cmd += " >" + Quote((Dir / "stdout.txt").string()) + " 2>" + Quote((Dir / "stderr.txt").string());
@@ -169,12 +170,18 @@ TEST_F(BatchTool, UsageErrorsExitWithTwoAndWriteNothing)
         {"--datum", "bottom", "part.stl"},
         {"--axes", "X,Y,Z", "part.stl"},
         {"--axes", "X,Y,Z,A\nM30", "part.stl"},
+        // Letters that would make the control read other words or a comment.
+        {"--axes", "X 1,Y;,(Z,A", "part.stl"},
+        {"--axes", ",Y,Z,A", "part.stl"},
+        {"--axes", "X,Y,Z,AB", "part.stl"},
+        {"--axes", "X,Y,Z,\xc3\x84", "part.stl"},
         {"--units", "cm", "part.stl"},
         {"--format", "gcode", "part.stl"},
         {"--no-such-option", "part.stl"},
         {"--scale", "part.stl"},  // the value is missing
         {"-o", "a.fnc", "--output", "b.fnc", "part.stl"},
         {"--settings", "missing.ini", "part.stl"},
+        {"--settings", "config", "part.stl"},  // a folder
         {"-o", "part.stl", "part.stl"},  // would overwrite the model
         {"--moves-csv", "x.fnc", "-o", "x.fnc", "part.stl"},
     };
@@ -457,4 +464,34 @@ TEST_F(BatchTool, TooFewMovesAndUnwritableFiles)
     r = Run({"-q", "--moves-csv", (Dir / "no" / "moves.csv").string(), Model.string()});
     EXPECT_EQ(r.Exit, 4);
     EXPECT_NE(r.Err.find("moves.csv"), std::string::npos) << r.Err;
+}
+
+TEST_F(BatchTool, AxisLettersFromTheSettingsAreCheckedToo)
+{
+    WriteFile(Dir / "job.ini", "[FNCOUTPUT]\nAXIS3LETTER=(Z\n");
+    const TRun r = Run({"--settings", "job.ini", Model.string()});
+    EXPECT_EQ(r.Exit, 2);
+    EXPECT_NE(r.Err.find("\"(Z\""), std::string::npos) << r.Err;
+    EXPECT_FALSE(fs::exists(Dir / "part.fnc"));
+    // Either case is a letter, and is written as given.
+    const auto lines = Program({"--settings", "job.ini", "--axes", "x,y,z,b"});
+    EXPECT_FALSE(Words(lines, 'b').empty());
+}
+
+TEST_F(BatchTool, FileNamesThatAreNotUtf8ArePassedAsTheBytesGiven)
+{
+    const std::string model = "caf\xe9.stl", output = "o\xe9.fnc";
+    fs::copy_file(Model, Dir / model);
+    const TRun r = Run({"-q", "-o", output, model});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    ASSERT_TRUE(fs::exists(Dir / output));
+    EXPECT_EQ(Lines(ReadFile(Dir / output))[1], "(o\xe9.fnc");
+}
+
+TEST_F(BatchTool, AMissingConfigurationFolderIsNotMade)
+{
+    const TRun r = Run({"-q", Model.string()}, Dir / "no-config");
+    EXPECT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_FALSE(fs::exists(Dir / "no-config"));
+    EXPECT_TRUE(fs::exists(Dir / "part.fnc"));
 }

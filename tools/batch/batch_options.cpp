@@ -9,13 +9,17 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include "output/fnc_writer.h"
+
 namespace {
 
 struct TUsageError {
     std::string Message;
 };
 
-std::string Std(const QString& S) { return S.toStdString(); }
+// The arguments come as Latin-1 characters, one per byte (see
+// ParseBatchCommandLine), so this gives back the bytes as given.
+std::string Std(const QString& S) { return S.toLatin1().toStdString(); }
 
 // Numbers on the command line always use the full stop, whatever the locale,
 // so that a script gives the same job on every machine.
@@ -112,7 +116,7 @@ TParseResult ParseBatchCommandLine(const QStringList& Args, TBatchOptions& Optio
     const QCommandLineOption noReverse("no-reverse", "No reverse rotation.");
     const QCommandLineOption roughing("roughing", "Apply roughing with this layer depth.", "MM");
     const QCommandLineOption datum("datum", "Datum of the program: top | centre.", "top|centre");
-    const QCommandLineOption axes("axes", "Address letters of the four words.", "X,Y,Z,A");
+    const QCommandLineOption axes("axes", "Address letters of the four words, each one letter A to Z.", "X,Y,Z,A");
     const QCommandLineOption units("units", "Units of the part program: mm | inch.", "mm|inch");
     const QCommandLineOption movesCsv("moves-csv",
                                       "Also write the move list (after roughing, before the reduction) as CSV.",
@@ -220,13 +224,7 @@ TParseResult ParseBatchCommandLine(const QStringList& Args, TBatchOptions& Optio
             if (parts.size() != 4) throw TUsageError{"--axes takes four letters X,Y,Z,A, not \"" + text(axes) + "\""};
             std::array<std::string, 4> letters;
             for (std::size_t i = 0; i < 4; ++i) {
-                // A control character (a line break above all) would start a
-                // new block on the machine in the middle of a move.
-                for (const char c : parts[i]) {
-                    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                        throw TUsageError{"--axes: a letter holds a control character"};
-                    }
-                }
+                if (const std::string e = AxisLetterError(parts[i]); !e.empty()) throw TUsageError{"--axes: " + e};
                 letters[i] = parts[i];
             }
             o.Axes = letters;

@@ -46,6 +46,9 @@ struct TBatchOptions {
 
 enum class TParseResult { Run, Help, Version, UsageError };
 
-// Args as main() received them, the program name first. On UsageError,
+// Args as main() received them, the program name first, each byte of an
+// argument as the Latin-1 character of that value: a file name is bytes on
+// this platform, and a name that is not valid text in the user's encoding
+// must reach the file system exactly as given. On UsageError,
 // Message says what is wrong; on Help and Version it holds the text to print.
 TParseResult ParseBatchCommandLine(const QStringList& Args, TBatchOptions& Options, std::string& Message);

@@ -14,6 +14,7 @@
 #include "batch/batch_inputs.h"
 #include "batch/batch_options.h"
 #include "batch/batch_run.h"
+#include "output/fnc_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +30,7 @@ int UsageError(const std::string& Message)
 // without making any folder: the batch tool only reads.
 std::string DesktopSettingsFile()
 {
-    const std::string folder = GetSpecialFolder(sfAppData);
+    const std::string folder = GetSpecialFolder(sfAppData, false);
     if (folder.empty()) return {};
     return folder + "/Brenvik/Velmora4D.INI";
 }
@@ -53,14 +54,6 @@ bool SameFile(const std::string& A, const std::string& B)
     return !ec && a == b;
 }
 
-bool HasControl(const std::string& Text)
-{
-    for (const char c : Text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -71,7 +64,9 @@ int main(int argc, char* argv[])
 
     TBatchOptions options;
     std::string message;
-    switch (ParseBatchCommandLine(QCoreApplication::arguments(), options, message)) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLatin1(argv[i]);
+    switch (ParseBatchCommandLine(args, options, message)) {
     case TParseResult::Help:
     case TParseResult::Version:
         std::fprintf(stdout, "%s\n", message.c_str());
@@ -100,20 +95,27 @@ int main(int argc, char* argv[])
     TVelmora4DOptions settings(UserNumberFormat());
     if (!options.SettingsFile.empty()) {
         std::error_code ec;
-        if (!fs::is_regular_file(options.SettingsFile, ec)) {
+        if (!fs::exists(options.SettingsFile, ec)) {
             return UsageError("settings file \"" + options.SettingsFile + "\" does not exist");
         }
+        if (fs::is_directory(options.SettingsFile, ec)) {
+            return UsageError("settings file \"" + options.SettingsFile + "\" is a folder");
+        }
         settings.LoadOptions(options.SettingsFile);
+        if (!settings.IniProblem.empty()) return UsageError(settings.IniProblem);
     } else {
         // A missing file gives every default, as in the desktop program.
         settings.LoadOptions(DesktopSettingsFile());
+        if (!settings.IniProblem.empty()) std::fprintf(stderr, "velmora4d-batch: note: %s\n", settings.IniProblem.c_str());
     }
 
     std::vector<std::string> notes;
     const TBatchInputs inputs = ResolveBatchInputs(options, settings, notes);
     for (const std::string& note : notes) std::fprintf(stderr, "velmora4d-batch: note: %s\n", note.c_str());
     for (const std::string& letter : inputs.Axes) {
-        if (HasControl(letter)) return UsageError("an axis letter from the settings holds a control character; give --axes");
+        if (const std::string e = AxisLetterError(letter); !e.empty()) {
+            return UsageError(e + (options.Axes ? "" : " It comes from the settings file; give --axes"));
+        }
     }
 
     std::error_code ec;
