@@ -59,17 +59,17 @@ bool ReadModelFile(const std::string& FileName, TFreeForm& Model, std::string& E
         return false;
     }
     std::vector<TMeshObject> meshes;
-    if (isStl && ReadBinaryStlStream(FileName, meshes)) {
-        Model.MeshObjects = std::move(meshes);
-        return true;
-    }
-    TFileBytes bytes;
-    if (!bytes.Open(FileName, Error)) return false;
-    const bool ok = isStl ? ReadStlData(bytes.Data(), bytes.Size(), meshes, Error)
-                          : Read3dsData(bytes.Data(), bytes.Size(), meshes, Error);
-    if (!ok) {
-        Error = "Cannot read \"" + FileName + "\": " + Error;
-        return false;
+    // A sound binary STL streams straight into the mesh; anything else (text,
+    // 3DS, a damaged file) is read whole, with the readers' messages.
+    if (!isStl || !ReadBinaryStlStream(FileName, meshes)) {
+        TFileBytes bytes;
+        if (!bytes.Open(FileName, Error)) return false;
+        const bool ok = isStl ? ReadStlData(bytes.Data(), bytes.Size(), meshes, Error)
+                              : Read3dsData(bytes.Data(), bytes.Size(), meshes, Error);
+        if (!ok) {
+            Error = "Cannot read \"" + FileName + "\": " + Error;
+            return false;
+        }
     }
     if (const std::string tooLarge = ModelSizeError(meshes); !tooLarge.empty()) {
         Error = "Cannot use \"" + FileName + "\": " + tooLarge;

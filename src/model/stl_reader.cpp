@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_access.h"
 #include "model/model_file.h"
 #include "model/page_advice.h"
 #include "model/stl_text.h"
@@ -181,13 +182,15 @@ bool ReadStlData(const unsigned char* Data, std::size_t Size, std::vector<TMeshO
 bool ReadBinaryStlStream(const std::string& FileName, std::vector<TMeshObject>& Meshes)
 {
     Meshes.clear();
-    std::error_code ec;
-    const uint64_t size = std::filesystem::file_size(FileName, ec);
-    if (ec) return false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(FileName.c_str(), "rb"), &std::fclose);
-    if (!f) return false;
+    // Only a regular file: a pipe or a device is left to the whole-file
+    // reader, which refuses it with a message.
+    TRegularFile f;
+    std::string reason;
+    if (!f.Open(FileName, reason)) return false;
+    const uint64_t size = f.Size();
     unsigned char preamble[PreambleSize];
-    const std::size_t head = std::fread(preamble, 1, PreambleSize, f.get());
+    std::size_t head = 0;
+    if (!f.Read(preamble, PreambleSize, head, reason)) return false;
     if (head < std::min<uint64_t>(size, PreambleSize)) return false;
     const int64_t count = SoundBinaryCount(preamble, std::size_t(size));
     if (count < 0) return false;
@@ -200,7 +203,8 @@ bool ReadBinaryStlStream(const std::string& FileName, std::vector<TMeshObject>& 
     std::string error;
     for (uint64_t first = 0; first < uint64_t(count); first += ChunkFacets) {
         const uint64_t n = std::min<uint64_t>(uint64_t(count) - first, ChunkFacets);
-        if (std::fread(chunk.data(), 1, n * FacetSize, f.get()) != n * FacetSize) return false;
+        std::size_t got = 0;
+        if (!f.Read(chunk.data(), std::size_t(n * FacetSize), got, reason) || got != n * FacetSize) return false;
         if (!DecodeFacets(chunk.data(), first, n, mo, error)) return false;
     }
     Meshes.push_back(std::move(mo));
