@@ -8,23 +8,24 @@
 #include "model/model_host.h"
 
 // Plain scene data that the 3D view draws; single precision like the scene.
+// The defaults are the scene a window shows before any model is opened.
 struct TBoundsBoxData {
     TVector3f Position{};
-    float Width = 1.0f;   // along x
-    float Height = 1.0f;  // along y
-    float Depth = 1.0f;   // along z
+    float Width = 5.0f;   // along x
+    float Height = 5.0f;  // along y
+    float Depth = 5.0f;   // along z
 };
 
 // The rotary axis: parallel to y through Position.
 struct TCentreLineData {
     TVector3f Position{};
-    float Height = 1.0f;
+    float Height = 100.0f;
 };
 
 // The billet cylinder along y, centred on the centre line.
 struct TBilletData {
     float Radius = 50.0f;  // both ends
-    float Height = 1.0f;
+    float Height = 100.0f;
 };
 
 // An end arrow; Y is relative to the centre line.
@@ -50,7 +51,7 @@ public:
     TBoundsBoxData ModelBounds;
     TCentreLineData CentreLine;
     TBilletData Billet;
-    TEndPointData EndPoint1, EndPoint2;
+    TEndPointData EndPoint1{70.0f}, EndPoint2{-70.0f};
     // Camera position relative to its target, set when a model is opened.
     TVector3f CameraOffset{100.0f, -100.0f, 100.0f};
 

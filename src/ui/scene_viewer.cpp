@@ -86,6 +86,9 @@ TSceneViewer::~TSceneViewer()
         ReleaseGL();
         doneCurrent();
     }
+    // The base class destroys the context after this object has stopped
+    // being a view; its last signal must not reach this object's slot.
+    if (context()) disconnect(context(), nullptr, this, nullptr);
 }
 
 void TSceneViewer::ShowUnavailable(const QString& Reason)

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,6 +14,7 @@
 
 #include "app/job.h"
 #include "app/options_module.h"
+#include "output/ngc_writer.h"
 #include "model/model_fixtures.h"
 #include "temp_folder.h"
 #include "ui/cnc_output_form.h"
@@ -239,6 +241,40 @@ private slots:
         Flow->SaveFNCClick(*Job, true);
         QVERIFY(fs::exists(Dir->Path + "/part.fnc"));
         QCOMPARE(HandedOff, std::vector<std::string>{Dir->Path + "/part.fnc"});
+    }
+
+    // Picking the LinuxCNC filter proposes ".ngc" and writes LinuxCNC's
+    // dialect, which never goes to the simulator; a rotary letter LinuxCNC
+    // does not know is refused with nothing written and the settings kept.
+    void LinuxCNCFilterWritesTheLinuxCNCProgram()
+    {
+        OnNextModal<TCNCOutputForm>([&](TCNCOutputForm* f) {
+            OnNextModal<QFileDialog>([&](QFileDialog* d) {
+                d->selectNameFilter(QStringLiteral("LinuxCNC programs (*.ngc)"));
+                emit d->filterSelected(QStringLiteral("LinuxCNC programs (*.ngc)"));
+                SaveAs(d, File("part"));
+            });
+            QTest::mouseClick(f->Button1, Qt::LeftButton);
+        });
+        Flow->SaveFNCClick(*Job, true);
+        const std::string written = ReadAll(Dir->Path + "/part.ngc");
+        TFNCTarget target{Dir->Path + "/part.ngc", Options->DatumPos, "X", "Y", "Z", "A"};
+        std::string expected;
+        for (const std::string& l : BuildNGCProgram(Job->FNCJob("16/12/2026"), target)) expected += l + "\n";
+        QCOMPARE(written, expected);
+        QVERIFY(HandedOff.empty());
+
+        const std::string savedBefore = Options->LastSavedFNC();
+        OnNextModal<TCNCOutputForm>([&](TCNCOutputForm* f) {
+            OnNextModal<QMessageBox>([](QMessageBox* b) { b->accept(); });
+            OnNextModal<QFileDialog>([&](QFileDialog* d) { SaveAs(d, File("other.ngc")); });
+            Type(f->Axis4, QStringLiteral("U"));
+            QTest::mouseClick(f->Button1, Qt::LeftButton);
+        });
+        Flow->SaveFNCClick(*Job, false);
+        QVERIFY(!fs::exists(Dir->Path + "/other.ngc"));
+        QCOMPARE(Options->LastSavedFNC(), savedBefore);
+        QCOMPARE(Options->Axis4, std::string("A"));
     }
 
     void NoToTheOverwriteQuestionKeepsFileAndSettings()
