@@ -142,12 +142,14 @@ TEST(ReadModelFile, StlFilesReadAsTheReaderOfTheirBytesReadsThem)
             ASSERT_EQ(a.Vertices.size(), b.Vertices.size()) << c.Name;
             ASSERT_EQ(a.Normals.size(), b.Normals.size()) << c.Name;
             // memcmp must not see the null data of an empty list.
-            if (!a.Vertices.empty())
+            if (!a.Vertices.empty()) {
                 EXPECT_EQ(0, std::memcmp(a.Vertices.data(), b.Vertices.data(), a.Vertices.size() * sizeof(TVector3f)))
                     << c.Name;
-            if (!a.Normals.empty())
+            }
+            if (!a.Normals.empty()) {
                 EXPECT_EQ(0, std::memcmp(a.Normals.data(), b.Normals.data(), a.Normals.size() * sizeof(TVector3f)))
                     << c.Name;
+            }
         }
     }
 }
