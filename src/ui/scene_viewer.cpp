@@ -20,6 +20,9 @@ namespace {
 // A repaint for a toolpath refresh waits this many frame times after the
 // last frame.
 constexpr double PathPaintSpacing = 20.0;
+// ...but never longer than this, so that a path growing around a big model
+// still shows on screen about once a second.
+constexpr double MaxPathPaintWaitMs = 1000.0;
 
 QString UnavailableText(const QString& Reason)
 {
@@ -162,7 +165,8 @@ void TSceneViewer::ToolpathChanged()
         update();
         return;
     }
-    const double wait = FLastPaintMs * PathPaintSpacing - double(FSincePaint.elapsed());
+    const double wait =
+        std::min(FLastPaintMs * PathPaintSpacing, MaxPathPaintWaitMs) - double(FSincePaint.elapsed());
     if (wait <= 0.0) update();
     else if (!FPathPaintTimer.isActive()) FPathPaintTimer.start(int(wait) + 1);
 }
