@@ -15,7 +15,16 @@ namespace {
 // Stateless, so one shared instance serves every scene without a host.
 TModelHost DefaultHost;
 
-TInputFieldId FieldOf(TModelField Field)
+// The text a field shows for a value, in the display units of Units.
+std::string Shown(const TInputField& F, TUnits Units, double Value)
+{
+    const bool inch = Units == Inch && F.SwitchesUnits;
+    return FormatFloat(inch ? F.InchFormat : F.Format, inch ? Value / MillimetresPerInch : Value);
+}
+
+}  // namespace
+
+TInputFieldId InputFieldOf(TModelField Field)
 {
     switch (Field) {
     case mfXRot: return fiXRotEdit;
@@ -29,15 +38,6 @@ TInputFieldId FieldOf(TModelField Field)
     }
     return fiLengthEdit;
 }
-
-// The text a field shows for a value, in the display units of Units.
-std::string Shown(const TInputField& F, TUnits Units, double Value)
-{
-    const bool inch = Units == Inch && F.SwitchesUnits;
-    return FormatFloat(inch ? F.InchFormat : F.Format, inch ? Value / MillimetresPerInch : Value);
-}
-
-}  // namespace
 
 void TModelHost::WriteField(TModelScene& Scene, TModelField Field, double Value)
 {
@@ -68,7 +68,7 @@ void TModelScene::EmulateFieldWrite(TModelField Field, double Value, TUnits Unit
     // As a real field: the value is limited and shown in the field's format
     // for the units; only a changed text runs the change handler, which
     // reads the value back from the text.
-    const TInputField& f = InputField(FieldOf(Field));
+    const TInputField& f = InputField(InputFieldOf(Field));
     double& held = FieldValue(Field);
     const double now = FieldValueAfterSet(f, Units, Value);
     if (Shown(f, Units, now) == Shown(f, Units, held)) return;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "base/input_fields.h"
 #include "base/units.h"
 #include "model/mesh.h"
 #include "model/model_host.h"
@@ -121,6 +122,9 @@ private:
     bool TranslateAndMeasure(const TVector3f& Offset);
     void ScaleMesh(float Factor);
 };
+
+// The window's field that shows a placement value.
+TInputFieldId InputFieldOf(TModelField Field);
 
 // Inputs smaller than this on every axis are taken for a model in inches.
 inline constexpr float ImperialModelLimit = 20.0f;

@@ -11,25 +11,6 @@
 #include "ui/scene_viewer.h"
 #include "ui/spin_slider_edit.h"
 
-namespace {
-
-TInputFieldId FieldOf(TModelField Field)
-{
-    switch (Field) {
-    case mfXRot: return fiXRotEdit;
-    case mfYRot: return fiYRotEdit;
-    case mfZRot: return fiZRotEdit;
-    case mfXcentre: return fiXcentreEdit;
-    case mfYcentre: return fiYcentreEdit;
-    case mfZcentre: return fiZcentreEdit;
-    case mfRadius: return fiRadiusValue;
-    case mfLength: break;
-    }
-    return fiLengthEdit;
-}
-
-}  // namespace
-
 void TMainFormJobHost::ProcessEvents()
 {
     QCoreApplication::processEvents();
@@ -58,7 +39,7 @@ void TMainFormJobHost::WriteField(TModelScene& Scene, TModelField Field, double 
     (void)Scene;
     // The real field: it clamps and formats, and a changed text runs its
     // change handler, which copies the value into the scene.
-    Form->Field(FieldOf(Field))->SetValueFloat(Value);
+    Form->Field(InputFieldOf(Field))->SetValueFloat(Value);
 }
 
 bool TMainFormJobHost::BilletStageActive()
