@@ -12,31 +12,13 @@
 
 #include <unistd.h>
 
+#include "program_fixtures.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-TLinears Move(double Axis1, double Depth, double Degrees, TMoveType Type = mtFinishing)
-{
-    return TLinears{Axis1, 0.0, Depth, Degrees * std::numbers::pi / 180.0, Type};
-}
-
-TFNCJob Job(const std::vector<TLinears>& Moves)
-{
-    TFNCJob j;
-    j.Units = Metric;
-    j.FRadius = 20.0;
-    j.FBilletLength = 100.0;
-    j.FToolRadius = 3.0;
-    j.MachiningType = 0;
-    j.AngularIncrement = 1.0;
-    j.LinearIncrement = 0.5;
-    j.SpindleSpeed = 4000;
-    j.Feedrate = 1000.0;
-    j.DateText = "16/12/2026";
-    j.Moves = Moves;
-    return j;
-}
+TFNCJob Job(const std::vector<TLinears>& Moves) { return SmallJob(Moves, 1.0, 0.5); }
 
 TFNCTarget Target(int Datum = 0)
 {

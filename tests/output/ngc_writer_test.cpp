@@ -9,32 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "program_fixtures.h"
 #include "temp_folder.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-TLinears Move(double Axis1, double Depth, double Degrees, TMoveType Type = mtFinishing)
-{
-    return TLinears{Axis1, 0.0, Depth, Degrees * std::numbers::pi / 180.0, Type};
-}
-
-TFNCJob Job(const std::vector<TLinears>& Moves)
-{
-    TFNCJob j;
-    j.Units = Metric;
-    j.FRadius = 20.0;
-    j.FBilletLength = 100.0;
-    j.FToolRadius = 3.0;
-    j.AngularIncrement = 90.0;
-    j.LinearIncrement = 5.0;
-    j.SpindleSpeed = 4000;
-    j.Feedrate = 1000.0;
-    j.DateText = "16/12/2026";
-    j.Moves = Moves;
-    return j;
-}
+TFNCJob Job(const std::vector<TLinears>& Moves) { return SmallJob(Moves, 90.0, 5.0); }
 
 TFNCTarget Target(const std::string& Name = "/jobs/rook/part.ngc")
 {
