@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t MinimumMovesToSave = 10;
-
 // How many rings, revolutions or passes a run of the strategy will make, for
 // the share-done display only.
 double ExpectedSteps(int32_t Tag, const TStrategyInputs& In)

@@ -39,6 +39,9 @@ private:
 
 // srRefused: the target does not suit the format (Error says why); the
 // move list and any existing file are left as they were.
+// Below this a toolpath is not worth a program: a save does nothing.
+inline constexpr int32_t MinimumMovesToSave = 10;
+
 enum TSaveResult { srWritten, srTooFewMoves, srWriteFailed, srRefused };
 
 class TJob {

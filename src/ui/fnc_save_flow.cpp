@@ -23,9 +23,6 @@
 
 namespace {
 
-// Below this a toolpath is not worth a program; the button then does nothing.
-constexpr int32_t MinimumMovesToSave = 10;
-
 QString Q(const std::string& S) { return QString::fromStdString(S); }
 
 const QString FNCFilter = QStringLiteral("Brenvik CNC Files (*.fnc)");
