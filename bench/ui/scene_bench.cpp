@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <algorithm>
 #include <vector>
 #include <cmath>
@@ -42,6 +43,18 @@ void FillPath(TMoveList& List, int Moves, double FRadius)
     }
 }
 
+// Asks for a frame and lets events run until it is drawn: a repaint may be
+// put off while the window's last frame is still going out, and a frame not
+// drawn would look quick.
+void DrawFrame(TSceneViewer& View)
+{
+    const int before = View.FramesDrawn();
+    QElapsedTimer limit;
+    limit.start();
+    View.update();
+    while (View.FramesDrawn() == before && limit.elapsed() < 10000) QCoreApplication::processEvents();
+}
+
 // A job holding the ridged body, and a shown view of 600 x 680 over it.
 struct TViewedJob {
     TVelmora4DOptions Options;
@@ -55,6 +68,8 @@ struct TViewedJob {
         View.SetJob(&Job.Model, &Job.Toolpath);
         View.resize(600, 680);
         View.show();
+        // A frame of a view that is not on screen yet is never drawn.
+        (void)QTest::qWaitForWindowExposed(&View);
         Job.Model.Model3D = RidgedBody(Around, Along);
         Job.Model.CentreModel();
         Job.Model.AutoSizeButtClick();
@@ -62,7 +77,7 @@ struct TViewedJob {
         View.StructureChanged();
         for (int i = 0; i < 3; ++i) {
             QCoreApplication::processEvents();
-            View.repaint();
+            DrawFrame(View);
         }
     }
 };
@@ -89,14 +104,20 @@ void Frame(benchmark::State& state)
     TViewedJob v(int(state.range(0)), int(state.range(1)));
     FillPath(v.Job.Toolpath, int(state.range(2)), v.Job.Model.FRadius);
     v.View.ToolpathChanged();
-    v.View.repaint();
+    DrawFrame(v.View);
     const double cpu0 = ProcessCpuSeconds();
+    const int frames0 = v.View.FramesDrawn();
+    double paintMs = 0.0;
     for (auto _ : state) {
         v.View.MoveAroundTarget(0.0f, 1.0f);
-        v.View.repaint();
+        DrawFrame(v.View);
+        paintMs += v.View.LastFrameMilliseconds();
     }
     state.counters["all_threads_cpu_ms"] =
         benchmark::Counter((ProcessCpuSeconds() - cpu0) * 1e3 / double(state.iterations()));
+    // A repaint that draws nothing would make any frame look quick.
+    state.counters["frames_per_repaint"] = double(v.View.FramesDrawn() - frames0) / double(state.iterations());
+    state.counters["paint_gl_ms"] = paintMs / double(state.iterations());
     state.counters["triangles"] = double(Triangles(v.Job.Model.Model3D));
     state.counters["moves"] = double(v.Job.Toolpath.LinearCount);
     state.counters["gl_MB"] = double(v.View.GraphicsBytes()) / 1048576.0;
@@ -126,14 +147,14 @@ void CacheRebuildInView(benchmark::State& state)
     TViewedJob v(447, 223);
     FillPath(v.Job.Toolpath, int(state.range(0)), v.Job.Model.FRadius);
     v.View.ToolpathChanged();
-    v.View.repaint();
+    DrawFrame(v.View);
     for (auto _ : state) {
         state.PauseTiming();
         v.View.SetShowPaths(false);
-        v.View.repaint();
+        DrawFrame(v.View);
         state.ResumeTiming();
         v.View.SetShowPaths(true);
-        v.View.repaint();
+        DrawFrame(v.View);
     }
 }
 
@@ -195,7 +216,7 @@ void OrbitMemory(benchmark::State& state)
     v.View.ToolpathChanged();
     for (int i = 0; i < 50; ++i) {
         v.View.MoveAroundTarget(0.3f, 1.0f);
-        v.View.repaint();
+        DrawFrame(v.View);
     }
     const double before = ResidentMegabytes();
     const std::size_t bytesBefore = v.View.GraphicsBytes();
@@ -204,7 +225,7 @@ void OrbitMemory(benchmark::State& state)
         for (int i = 0; i < 1000; ++i) {
             if (i == 500) half = ResidentMegabytes();
             v.View.MoveAroundTarget(i % 200 < 100 ? 0.5f : -0.5f, 1.0f);
-            v.View.repaint();
+            DrawFrame(v.View);
         }
     }
     state.counters["rss_first_500_MB"] = half - before;

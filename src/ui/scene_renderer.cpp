@@ -40,16 +40,24 @@ bool TSceneRenderer::Initialize(QString& Error)
     initializeOpenGLFunctions();
     const QByteArray renderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     FSoftware = renderer.contains("llvmpipe") || renderer.contains("softpipe") || renderer.contains("Software");
-    const auto build = [&](QOpenGLShaderProgram& P, const char* Vertex, const char* Fragment) {
-        if (!P.addShaderFromSourceCode(QOpenGLShader::Vertex, Vertex) ||
-            !P.addShaderFromSourceCode(QOpenGLShader::Fragment, Fragment) || !P.link()) {
+    // Every source gets the version line, and those that light the shared
+    // lighting function.
+    const auto source = [](const char* Body, bool Lit) {
+        return QByteArray("#version 130\n") + (Lit ? ShadeSource : "") + Body;
+    };
+    const auto build = [&](QOpenGLShaderProgram& P, const char* Vertex, bool VertexLit, const char* Fragment,
+                           bool FragmentLit) {
+        if (!P.addShaderFromSourceCode(QOpenGLShader::Vertex, source(Vertex, VertexLit)) ||
+            !P.addShaderFromSourceCode(QOpenGLShader::Fragment, source(Fragment, FragmentLit)) || !P.link()) {
             Error = P.log();
             return false;
         }
         return true;
     };
-    if (!build(FLit, LitVertexShader, LitFragmentShader) || !build(FLines, LinesVertexShader, LinesFragmentShader) ||
-        !build(FDashed, DashedVertexShader, DashedFragmentShader))
+    if (!build(FLit, LitVertexShader, true, LitFragmentShader, false) ||
+        !build(FMesh, MeshVertexShader, false, MeshFragmentShader, true) ||
+        !build(FLines, LinesVertexShader, false, LinesFragmentShader, false) ||
+        !build(FDashed, DashedVertexShader, false, DashedFragmentShader, false))
         return false;
 
     // The unit cylinder is scaled to each use; the arrows and disk are fixed.
@@ -131,23 +139,30 @@ void TSceneRenderer::UploadPath(const TLinesCache& Cache, std::size_t Kept)
     FPathUploaded = v.size();
 }
 
-void TSceneRenderer::SetLights()
+void TSceneRenderer::SetLights(QOpenGLShaderProgram& Program)
 {
     QVector3D eye[2];
     for (int i = 0; i < 2; ++i) eye[i] = View.map(LightPositions[i]);
-    FLit.setUniformValueArray("uLights", eye, 2);
+    Program.setUniformValueArray("uLights", eye, 2);
+    Program.setUniformValue("uProjection", Projection);
+}
+
+void TSceneRenderer::SetMaterial(QOpenGLShaderProgram& Program, const QMatrix4x4& Model,
+                                 const TSceneMaterial& Material)
+{
+    const QMatrix4x4 modelView = View * Model;
+    Program.setUniformValue("uModelView", modelView);
+    Program.setUniformValue("uNormalMatrix", modelView.normalMatrix());
+    Program.setUniformValue("uDiffuse", QVector4D(Material.Diffuse[0], Material.Diffuse[1], Material.Diffuse[2],
+                                                  Material.Diffuse[3]));
+    Program.setUniformValue("uSpecular", QVector4D(Material.Specular[0], Material.Specular[1],
+                                                   Material.Specular[2], Material.Specular[3]));
+    Program.setUniformValue("uShininess", std::max(Material.Shininess, 1.0f));
 }
 
 void TSceneRenderer::DrawSolid(const TRange& Range, const QMatrix4x4& Model, const TSceneMaterial& Material)
 {
-    const QMatrix4x4 modelView = View * Model;
-    FLit.setUniformValue("uModelView", modelView);
-    FLit.setUniformValue("uNormalMatrix", modelView.normalMatrix());
-    FLit.setUniformValue("uDiffuse", QVector4D(Material.Diffuse[0], Material.Diffuse[1], Material.Diffuse[2],
-                                                Material.Diffuse[3]));
-    FLit.setUniformValue("uSpecular", QVector4D(Material.Specular[0], Material.Specular[1], Material.Specular[2],
-                                                 Material.Specular[3]));
-    FLit.setUniformValue("uShininess", std::max(Material.Shininess, 1.0f));
+    SetMaterial(FLit, Model, Material);
     glDrawArrays(GL_TRIANGLES, Range.First, Range.Count);
 }
 
@@ -205,9 +220,8 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
     FLit.enableAttributeArray("aNormal");
     FLit.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TShapeVertex));
     FLit.setAttributeBuffer("aNormal", GL_FLOAT, 3 * sizeof(float), 3, sizeof(TShapeVertex));
-    FLit.setUniformValue("uProjection", Projection);
     FLit.setUniformValue("uTwoSided", false);
-    SetLights();
+    SetLights(FLit);
     QMatrix4x4 line = Translation(centre.x, centre.y, centre.z);
     line.scale(0.5f, Scene->CentreLine.Height, 0.5f);
     DrawSolid(FCylinder, line, BlueMaterial);
@@ -239,15 +253,19 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
         glVertexAttribPointer(GLuint(FLines.attributeLocation("aColour")), 4, GL_UNSIGNED_BYTE, GL_TRUE,
                               int(PathVertexBytes), reinterpret_cast<const void*>(3 * sizeof(float)));
         FLines.setUniformValue("uMvp", Projection * View);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         // A software rasteriser smooths lines one by one at great cost; a
         // long path there is drawn aliased so that the view stays usable.
+        // Only smoothed lines have partly covered pixels to blend.
         const bool smooth = !FSoftware || FPathUploaded <= SoftwareSmoothLimit;
-        if (smooth) glEnable(GL_LINE_SMOOTH);
+        if (smooth) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glEnable(GL_LINE_SMOOTH);
+        }
         glLineWidth(1.0f);
         glDrawArrays(GL_LINE_STRIP, 0, int(FPathUploaded));
         glDisable(GL_LINE_SMOOTH);
+        glDisable(GL_BLEND);
         FLines.disableAttributeArray("aColour");
         FLines.disableAttributeArray("aPosition");
     }
@@ -279,14 +297,15 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
     };
     drawBilletWall(GL_FRONT);
     if (In.ModelVisible && FModelVertices > 0) {
+        FMesh.bind();
+        SetLights(FMesh);
+        SetMaterial(FMesh, modelMatrix, YellowMaterial);
         FModelBuffer.bind();
-        FLit.enableAttributeArray("aPosition");
-        FLit.enableAttributeArray("aNormal");
-        FLit.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TShapeVertex));
-        FLit.setAttributeBuffer("aNormal", GL_FLOAT, 3 * sizeof(float), 3, sizeof(TShapeVertex));
-        DrawSolid({0, FModelVertices}, modelMatrix, YellowMaterial);
-        FLit.disableAttributeArray("aNormal");
-        FLit.disableAttributeArray("aPosition");
+        FMesh.enableAttributeArray("aPosition");
+        FMesh.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TShapeVertex));
+        glDrawArrays(GL_TRIANGLES, 0, FModelVertices);
+        FMesh.disableAttributeArray("aPosition");
+        FLit.bind();
     }
     drawBilletWall(GL_BACK);
 

@@ -63,7 +63,7 @@ public:
 private:
     static constexpr std::size_t PathVertexBytes = 16;
 
-    QOpenGLShaderProgram FLit, FLines, FDashed;
+    QOpenGLShaderProgram FLit, FMesh, FLines, FDashed;
     QOpenGLBuffer FModelBuffer{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer FSolidBuffer{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer FFigureBuffer{QOpenGLBuffer::VertexBuffer};
@@ -83,5 +83,6 @@ private:
     void BindFigures(QOpenGLShaderProgram& Program);
     void DrawModel(const TModelScene& Scene);
     void DrawPath(const TFrameInputs& In);
-    void SetLights();
+    void SetLights(QOpenGLShaderProgram& Program);
+    void SetMaterial(QOpenGLShaderProgram& Program, const QMatrix4x4& Model, const TSceneMaterial& Material);
 };

@@ -1,23 +1,14 @@
 // GLSL sources of the 3D view: lit solids and mesh (two point lights, faceted or smooth), and coloured lines, solid or dashed.
 #pragma once
 
-// Fixed-function lighting, per vertex as the fixed pipeline does it: two
-// white point lights with no attenuation, an infinitely distant viewer, both
-// sides of a face lit with its normal turned towards them. The mesh carries
-// the normal of its facet at each of its three vertices.
-inline constexpr const char* LitVertexShader = R"(#version 130
-in vec3 aPosition;
-in vec3 aNormal;
-uniform mat4 uModelView;
-uniform mat4 uProjection;
-uniform mat3 uNormalMatrix;
+// Fixed-function lighting as the fixed pipeline does it: two white point
+// lights with no attenuation, an infinitely distant viewer. Shared by the
+// solids, lit per vertex, and the model, lit per pixel.
+inline constexpr const char* ShadeSource = R"(
 uniform vec4 uDiffuse;
 uniform vec4 uSpecular;
 uniform float uShininess;
 uniform vec3 uLights[2];
-uniform bool uTwoSided;
-out vec4 vFront;
-out vec4 vBack;
 
 vec4 Shade(vec3 n, vec3 eye)
 {
@@ -40,20 +31,31 @@ vec4 Shade(vec3 n, vec3 eye)
     colour += 0.4 * (1.0 - min(lit, 1.0)) * uDiffuse.rgb;
     return vec4(min(colour, vec3(1.0)), uDiffuse.a);
 }
+)";
+
+// The solids: lit per vertex with their own normals, both sides of a face
+// lit with its normal turned towards them where asked (the billet).
+inline constexpr const char* LitVertexShader = R"(
+in vec3 aPosition;
+in vec3 aNormal;
+uniform mat4 uModelView;
+uniform mat4 uProjection;
+uniform mat3 uNormalMatrix;
+uniform bool uTwoSided;
+out vec4 vFront;
+out vec4 vBack;
 
 void main()
 {
     vec4 eye = uModelView * vec4(aPosition, 1.0);
     vec3 n = normalize(uNormalMatrix * aNormal);
     vFront = Shade(n, eye.xyz);
-    // Back faces are culled except on the billet: their colour would cost
-    // the big mesh twice the lighting for nothing.
     vBack = uTwoSided ? Shade(-n, eye.xyz) : vFront;
     gl_Position = uProjection * eye;
 }
 )";
 
-inline constexpr const char* LitFragmentShader = R"(#version 130
+inline constexpr const char* LitFragmentShader = R"(
 in vec4 vFront;
 in vec4 vBack;
 void main()
@@ -62,8 +64,36 @@ void main()
 }
 )";
 
+// The model: faceted, each pixel lit with the normal of the facet it lies
+// on, found from how the eye position changes across the pixel. The vertices
+// carry positions only, so a big mesh costs the vertex stage little; back
+// faces are culled.
+inline constexpr const char* MeshVertexShader = R"(
+in vec3 aPosition;
+uniform mat4 uModelView;
+uniform mat4 uProjection;
+out vec3 vEye;
+
+void main()
+{
+    vec4 eye = uModelView * vec4(aPosition, 1.0);
+    vEye = eye.xyz;
+    gl_Position = uProjection * eye;
+}
+)";
+
+inline constexpr const char* MeshFragmentShader = R"(
+in vec3 vEye;
+void main()
+{
+    vec3 n = cross(dFdx(vEye), dFdy(vEye));
+    float length = length(n);
+    gl_FragColor = Shade(length > 0.0 ? n / length : vec3(0.0), vEye);
+}
+)";
+
 // Lines with a colour per vertex.
-inline constexpr const char* LinesVertexShader = R"(#version 130
+inline constexpr const char* LinesVertexShader = R"(
 in vec3 aPosition;
 in vec4 aColour;
 uniform mat4 uMvp;
@@ -75,7 +105,7 @@ void main()
 }
 )";
 
-inline constexpr const char* LinesFragmentShader = R"(#version 130
+inline constexpr const char* LinesFragmentShader = R"(
 in vec4 vColour;
 void main()
 {
@@ -86,7 +116,7 @@ void main()
 // Dashed lines: the dashes are measured in screen pixels from the line's
 // provoking vertex, like a line stipple. A shader of their own, because a
 // shader that may discard costs every line the early depth test.
-inline constexpr const char* DashedVertexShader = R"(#version 130
+inline constexpr const char* DashedVertexShader = R"(
 in vec3 aPosition;
 in vec4 aColour;
 uniform mat4 uMvp;
@@ -103,7 +133,7 @@ void main()
 }
 )";
 
-inline constexpr const char* DashedFragmentShader = R"(#version 130
+inline constexpr const char* DashedFragmentShader = R"(
 in vec4 vColour;
 noperspective in vec2 vScreen;
 flat in vec2 vStart;
