@@ -1,6 +1,7 @@
 // The move list: appends, retract, rebuilds and the collinear reduction.
 #include "toolpath/move_list.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 
@@ -40,8 +41,15 @@ float CosineAt(const TPoint4f& s, const TPoint4f& c, const TPoint4f& n)
 
 }  // namespace
 
+uint64_t TListRevision::Next()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 void TMoveList::ResetToolpath(double FRadius)
 {
+    Revision.Changed();
     CurrentMinDepth = FRadius;
     LinearCount = 0;
     LinearArray.assign(1, TLinears{});
@@ -106,6 +114,7 @@ void TMoveList::CopyToNewList(int32_t Index)
 
 void TMoveList::EndRebuild()
 {
+    Revision.Changed();
     LinearArray.assign(NewList.begin(), NewList.begin() + NewListCount);
     LinearCount = NewListCount;
 }
@@ -113,6 +122,7 @@ void TMoveList::EndRebuild()
 void TMoveList::ReduceCollinearMoves(double FRadius)
 {
     if (LinearCount < 2) return;
+    Revision.Changed();
     const int32_t n = LinearCount;
     std::vector<TPoint4f> p(static_cast<std::size_t>(n));
     for (int32_t i = 0; i < n; ++i) p[static_cast<std::size_t>(i)] = PointOf(LinearArray[static_cast<std::size_t>(i)], FRadius);

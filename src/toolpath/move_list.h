@@ -6,6 +6,27 @@
 
 #include "toolpath/linears.h"
 
+// Tells a list's changes other than appends: a new number after each such
+// change, and a copy has a number of its own. A reader that saw the list at
+// one number and sees the same number again knows that the moves it saw are
+// still there, in front of any that were appended since.
+class TListRevision {
+public:
+    TListRevision() : FValue(Next()) {}
+    TListRevision(const TListRevision&) : FValue(Next()) {}
+    TListRevision& operator=(const TListRevision&)
+    {
+        FValue = Next();
+        return *this;
+    }
+    void Changed() { FValue = Next(); }
+    uint64_t Value() const { return FValue; }
+
+private:
+    uint64_t FValue;
+    static uint64_t Next();
+};
+
 // Lists grow in steps of 500 entries; the array lengths are part of the
 // behaviour (the drawing and the writer read only entries below the count).
 class TMoveList {
@@ -17,6 +38,9 @@ public:
     double CurrentMinDepth = 0.0;
     int32_t MachiningType = 0;  // 0 Round, 1 Spiral, 2 Linear
     double FToolRadius = 0.0;   // the ball's radius, for the next toolpath
+    // Every operation below that changes the moves other than by appending
+    // takes a new revision.
+    TListRevision Revision;
 
     // Empties the list: length 1, count 0, CurrentMinDepth = FRadius.
     void ResetToolpath(double FRadius);

@@ -11,11 +11,6 @@ constexpr double TwoPiSingle = 6.2831854820251465;
 
 uint8_t Byte(double Channel) { return uint8_t(std::lround(Channel * 255.0)); }
 
-bool SameMove(const TLinears& A, const TLinears& B)
-{
-    return A.Axis1 == B.Axis1 && A.Axis3 == B.Axis3 && A.RotaryAxis == B.RotaryAxis && A.MoveType == B.MoveType;
-}
-
 }  // namespace
 
 TPathVertex PathVertex(const TLinears& Move, const TPathFrame& Frame, uint8_t (&Colour)[3])
@@ -37,42 +32,33 @@ TPathVertex PathVertex(const TLinears& Move, const TPathFrame& Frame, uint8_t (&
 
 bool TLinesCache::GrewFrom(const TMoveList& List) const
 {
-    if (std::size_t(List.LinearCount) < FMoves.size()) return false;
-    for (std::size_t i = 0; i < FMoves.size(); ++i)
-        if (!SameMove(FMoves[i], List.LinearArray[i])) return false;
-    return true;
+    return &List == FList && List.Revision.Value() == FRevision && std::size_t(List.LinearCount) >= FMoves;
 }
 
 void TLinesCache::Append(const TMoveList& List, std::size_t From)
 {
     const std::size_t count = std::size_t(List.LinearCount);
     // Growth keeps the vectors' own doubling; a rebuild knows its size.
-    if (From == 0) {
-        FVertices.reserve(count);
-        FMoves.reserve(count);
-    }
-    for (std::size_t i = From; i < count; ++i) {
-        FVertices.push_back(PathVertex(List.LinearArray[i], FFrame, FColour));
-        FMoves.push_back(List.LinearArray[i]);
-    }
+    if (From == 0) FVertices.reserve(count);
+    for (std::size_t i = From; i < count; ++i) FVertices.push_back(PathVertex(List.LinearArray[i], FFrame, FColour));
+    FMoves = count;
 }
 
 TLinesCache::TRefresh TLinesCache::Refresh(const TMoveList& List, const TPathFrame& Frame, bool ShowPaths)
 {
     const std::size_t count = ShowPaths ? std::size_t(std::max(List.LinearCount, 0)) : 0;
     if (count > 0 && Frame == FFrame && GrewFrom(List)) {
-        if (count == FMoves.size()) {
-            FKept = FVertices.size();
-            return rfUnchanged;
-        }
         FKept = FVertices.size();
-        Append(List, FMoves.size());
+        if (count == FMoves) return rfUnchanged;
+        Append(List, FMoves);
         return rfAppended;
     }
     FVertices.clear();
-    FMoves.clear();
+    FMoves = 0;
     FKept = 0;
     FFrame = Frame;
+    FList = &List;
+    FRevision = List.Revision.Value();
     // The colour a strip starts with before its first known move kind.
     FColour[0] = FColour[1] = FColour[2] = 255;
     if (count > 0) Append(List, 0);

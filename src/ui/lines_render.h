@@ -34,7 +34,7 @@ public:
     enum TRefresh { rfUnchanged, rfAppended, rfRebuilt };
 
     // Brings the vertices up to date with the list. When the list only grew
-    // since the last refresh (same frame, same earlier moves) only the new
+    // since the last refresh (same list, frame and revision) only the new
     // moves are added; otherwise everything is built again. With ShowPaths
     // off the cache empties.
     TRefresh Refresh(const TMoveList& List, const TPathFrame& Frame, bool ShowPaths);
@@ -48,8 +48,11 @@ public:
 
 private:
     std::vector<TPathVertex> FVertices;
-    // The moves the vertices were made from, to tell growth from a new list.
-    std::vector<TLinears> FMoves;
+    // The list, its revision and the number of moves the vertices were made
+    // from, to tell growth from a changed list without reading it.
+    const TMoveList* FList = nullptr;
+    uint64_t FRevision = 0;
+    std::size_t FMoves = 0;
     TPathFrame FFrame;
     uint8_t FColour[3] = {255, 255, 255};
     std::size_t FKept = 0;

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <vector>
 
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+
 #include "model/model_scene.h"
 #include "model/orientation.h"
 #include "ui/lines_render.h"
@@ -104,6 +107,9 @@ bool TSceneRenderer::Initialize(QString& Error)
 void TSceneRenderer::Release()
 {
     for (auto* b : {&FModelBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer}) b->destroy();
+    FSceneLayer.reset();
+    FPathLayer.reset();
+    FLayersValid = false;
     FModelBytes = FStaticBytes = FPathCapacity = FPathUploaded = 0;
     FModelVertices = 0;
 }
@@ -116,6 +122,7 @@ void TSceneRenderer::UploadModel(const TFreeForm& Model)
     FModelBuffer.allocate(triangles.data(), int(triangles.size() * sizeof(TShapeVertex)));
     FModelBuffer.release();
     FModelVertices = int(triangles.size());
+    ++FModelGeneration;
     FModelBytes = triangles.size() * sizeof(TShapeVertex);
 }
 
@@ -124,6 +131,9 @@ void TSceneRenderer::UploadPath(const TLinesCache& Cache, std::size_t Kept)
     const std::vector<TPathVertex>& v = Cache.Vertices();
     static_assert(sizeof(TPathVertex) == PathVertexBytes);
     FPathUploaded = std::min(FPathUploaded, Kept);
+    // Vertices drawn into the path layer that the path no longer has as
+    // they were: the layer starts again from the scene.
+    if (Kept < FLayerPath) FLayerPath = NoPath;
     FPathBuffer.bind();
     // A store of at least half its size is kept, so a growing path is sent
     // a ring at a time and a shrinking one gives its memory back.
@@ -184,36 +194,126 @@ void TSceneRenderer::DrawFigure(QOpenGLShaderProgram& Program, const TRange& Ran
     Program.disableAttributeArray("aPosition");
 }
 
+TSceneRenderer::TSceneRenderer() = default;
+TSceneRenderer::~TSceneRenderer() = default;
+
 void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFrameInputs& In)
 {
+    const GLuint target = QOpenGLContext::currentContext()->defaultFramebufferObject();
     glViewport(0, 0, In.PixelWidth, In.PixelHeight);
-    glClearColor(In.Background.redF(), In.Background.greenF(), In.Background.blueF(), 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!Scene) return;
+    if (!Scene) {
+        ClearTo(In.Background);
+        return;
+    }
 
     const TFrustum f = ViewFrustum(In.Width, In.Height, In.PixelsPerInch);
     Projection.setToIdentity();
     Projection.frustum(float(f.Left), float(f.Right), float(f.Bottom), float(f.Top), float(f.Near), float(f.Far));
-    const QVector3D target(In.CameraTarget.x, In.CameraTarget.y, In.CameraTarget.z);
+    const QVector3D eyeTarget(In.CameraTarget.x, In.CameraTarget.y, In.CameraTarget.z);
     const QVector3D offset(In.CameraOffset.x, In.CameraOffset.y, In.CameraOffset.z);
     View.setToIdentity();
-    View.lookAt(target + offset, target, QVector3D(0, 0, 1));
+    View.lookAt(eyeTarget + offset, eyeTarget, QVector3D(0, 0, 1));
 
+    const TModelTransform t(Scene->Model3D);
+    const QMatrix4x4 modelMatrix(t.L.x * t.S, t.U.x * t.S, t.D.x * t.S, t.P.x,
+                                 t.L.y * t.S, t.U.y * t.S, t.D.y * t.S, t.P.y,
+                                 t.L.z * t.S, t.U.z * t.S, t.D.z * t.S, t.P.z,
+                                 0, 0, 0, 1);
+    const std::size_t pathVertices =
+        PathDrawn && FPathUploaded >= std::size_t(MinimumDrawnMoves) ? FPathUploaded : 0;
+
+    // Everything but the billet walls is kept between frames in two layers:
+    // the scene without the path, and that scene with the path. While only
+    // the path grows, the path layer takes just the new segments; a path
+    // started anew starts from a copy of the scene layer. So a path growing
+    // around a big model costs the view little.
+    const TLayerKey key = LayerKey(*Scene, In, modelMatrix);
+    const QSize size(In.PixelWidth, In.PixelHeight);
+    if (!FSceneLayer || FSceneLayer->size() != size) {
+        FSceneLayer = std::make_unique<QOpenGLFramebufferObject>(size, QOpenGLFramebufferObject::CombinedDepthStencil);
+        FPathLayer = std::make_unique<QOpenGLFramebufferObject>(size, QOpenGLFramebufferObject::CombinedDepthStencil);
+        FLayersValid = false;
+    }
+    SetOpaqueState();
+    if (!FLayersValid || !(key == FLayerKey)) {
+        FSceneLayer->bind();
+        ClearTo(In.Background);
+        DrawOpaque(*Scene, In, modelMatrix);
+        if (In.ModelVisible) DrawModel(modelMatrix);
+        FLayerKey = key;
+        FLayersValid = true;
+        FLayerPath = NoPath;
+    }
+    if (pathVertices < FLayerPath) {
+        CopyLayer(FSceneLayer->handle(), FPathLayer->handle(), size);
+        FLayerPath = 0;
+    }
+    if (pathVertices > FLayerPath) {
+        FPathLayer->bind();
+        // The strip goes on from the last vertex already drawn.
+        DrawPath(FLayerPath > 0 ? FLayerPath - 1 : 0, pathVertices);
+        FLayerPath = pathVertices;
+    }
+    CopyLayer(FPathLayer->handle(), target, size);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+
+    // The transparent billet over the layer, far wall first. It writes no
+    // depth, so nothing behind it is lost to its blending, and it tints only
+    // what lies behind it.
+    if (In.BilletVisible) DrawBillet(*Scene);
+
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    FSolidBuffer.release();
+    FLit.release();
+}
+
+void TSceneRenderer::CopyLayer(GLuint From, GLuint To, const QSize& Size)
+{
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, From);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, To);
+    glBlitFramebuffer(0, 0, Size.width(), Size.height(), 0, 0, Size.width(), Size.height(),
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+}
+
+TSceneRenderer::TLayerKey TSceneRenderer::LayerKey(const TModelScene& Scene, const TFrameInputs& In,
+                                                   const QMatrix4x4& ModelMatrix) const
+{
+    TLayerKey k;
+    std::copy_n(Projection.constData(), 16, k.Projection.begin());
+    std::copy_n(View.constData(), 16, k.View.begin());
+    std::copy_n(ModelMatrix.constData(), 16, k.Model.begin());
+    const TVector3f& c = Scene.CentreLine.Position;
+    const TBoundsBoxData& b = Scene.ModelBounds;
+    k.Scene = {c.x, c.y, c.z, Scene.CentreLine.Height, Scene.EndPoint1.Y, Scene.EndPoint2.Y,
+               b.Position.x, b.Position.y, b.Position.z, b.Width, b.Height, b.Depth};
+    k.Background = In.Background.rgba();
+    k.ModelVisible = In.ModelVisible;
+    k.ModelGeneration = FModelGeneration;
+    return k;
+}
+
+void TSceneRenderer::ClearTo(const QColor& Background)
+{
+    glClearColor(Background.redF(), Background.greenF(), Background.blueF(), 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void TSceneRenderer::SetOpaqueState()
+{
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+}
 
-    const TVector3f centre = Scene->CentreLine.Position;
-    const TModelTransform t(Scene->Model3D);
-    QMatrix4x4 modelMatrix(t.L.x * t.S, t.U.x * t.S, t.D.x * t.S, t.P.x,
-                           t.L.y * t.S, t.U.y * t.S, t.D.y * t.S, t.P.y,
-                           t.L.z * t.S, t.U.z * t.S, t.D.z * t.S, t.P.z,
-                           0, 0, 0, 1);
-
-    // Opaque solids.
+void TSceneRenderer::DrawOpaque(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix)
+{
+    const TVector3f centre = Scene.CentreLine.Position;
     FLit.bind();
     FSolidBuffer.bind();
     FLit.enableAttributeArray("aPosition");
@@ -223,95 +323,94 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
     FLit.setUniformValue("uTwoSided", false);
     SetLights(FLit);
     QMatrix4x4 line = Translation(centre.x, centre.y, centre.z);
-    line.scale(0.5f, Scene->CentreLine.Height, 0.5f);
+    line.scale(0.5f, Scene.CentreLine.Height, 0.5f);
     DrawSolid(FCylinder, line, BlueMaterial);
-    for (const TEndPointData* e : {&Scene->EndPoint1, &Scene->EndPoint2})
-        DrawSolid(FArrow, Translation(centre.x, centre.y + e->Y, centre.z),
-                  DefaultMaterial);
+    for (const TEndPointData* e : {&Scene.EndPoint1, &Scene.EndPoint2})
+        DrawSolid(FArrow, Translation(centre.x, centre.y + e->Y, centre.z), DefaultMaterial);
     DrawSolid(FDisk, QMatrix4x4(), DefaultMaterial);
     FLit.disableAttributeArray("aNormal");
     FLit.disableAttributeArray("aPosition");
 
-    // Lines: bounds box, the model's axes and the toolpath.
+    // The bounds box and the model's axes belong to the model.
     if (In.ModelVisible) {
-        const TBoundsBoxData& b = Scene->ModelBounds;
+        const TBoundsBoxData& b = Scene.ModelBounds;
         QMatrix4x4 box = Translation(b.Position.x, b.Position.y, b.Position.z);
         box.scale(b.Width, b.Height, b.Depth);
         BindFigures(FLines);
         DrawFigure(FLines, FBox, box);
         BindFigures(FDashed);
         FDashed.setUniformValue("uViewport", QVector2D(float(In.PixelWidth), float(In.PixelHeight)));
-        DrawFigure(FDashed, FAxes, modelMatrix);
+        DrawFigure(FDashed, FAxes, ModelMatrix);
     }
-    if (PathDrawn && FPathUploaded >= std::size_t(MinimumDrawnMoves)) {
-        FLines.bind();
-        FPathBuffer.bind();
-        FLines.enableAttributeArray("aPosition");
-        FLines.enableAttributeArray("aColour");
-        FLines.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, int(PathVertexBytes));
-        // Bytes are taken as 0 ... 1 only when the attribute says normalised.
-        glVertexAttribPointer(GLuint(FLines.attributeLocation("aColour")), 4, GL_UNSIGNED_BYTE, GL_TRUE,
-                              int(PathVertexBytes), reinterpret_cast<const void*>(3 * sizeof(float)));
-        FLines.setUniformValue("uMvp", Projection * View);
-        // A software rasteriser smooths lines one by one at great cost; a
-        // long path there is drawn aliased so that the view stays usable.
-        // Only smoothed lines have partly covered pixels to blend.
-        const bool smooth = !FSoftware || FPathUploaded <= SoftwareSmoothLimit;
-        if (smooth) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glEnable(GL_LINE_SMOOTH);
-        }
-        glLineWidth(1.0f);
-        glDrawArrays(GL_LINE_STRIP, 0, int(FPathUploaded));
-        glDisable(GL_LINE_SMOOTH);
-        glDisable(GL_BLEND);
-        FLines.disableAttributeArray("aColour");
-        FLines.disableAttributeArray("aPosition");
-    }
+}
 
-    // Transparent objects far to near: the billet's far wall, the model, the
-    // billet's near wall. The billet writes no depth, so nothing behind it
-    // is lost to its blending.
+void TSceneRenderer::DrawPath(std::size_t First, std::size_t End)
+{
+    if (End < First + 2) return;
+    FLines.bind();
+    FPathBuffer.bind();
+    FLines.enableAttributeArray("aPosition");
+    FLines.enableAttributeArray("aColour");
+    FLines.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, int(PathVertexBytes));
+    // Bytes are taken as 0 ... 1 only when the attribute says normalised.
+    glVertexAttribPointer(GLuint(FLines.attributeLocation("aColour")), 4, GL_UNSIGNED_BYTE, GL_TRUE,
+                          int(PathVertexBytes), reinterpret_cast<const void*>(3 * sizeof(float)));
+    FLines.setUniformValue("uMvp", Projection * View);
+    // A software rasteriser smooths lines one by one at great cost; a long
+    // path there is drawn aliased so that the view stays usable. Only
+    // smoothed lines have partly covered pixels to blend.
+    const bool smooth = !FSoftware || FPathUploaded <= SoftwareSmoothLimit;
+    if (smooth) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_LINE_SMOOTH);
+    }
+    glLineWidth(1.0f);
+    glDrawArrays(GL_LINE_STRIP, GLint(First), GLsizei(End - First));
+    glDisable(GL_LINE_SMOOTH);
+    glDisable(GL_BLEND);
+    FLines.disableAttributeArray("aColour");
+    FLines.disableAttributeArray("aPosition");
+}
+
+void TSceneRenderer::DrawModel(const QMatrix4x4& ModelMatrix)
+{
+    if (FModelVertices == 0) return;
+    FMesh.bind();
+    SetLights(FMesh);
+    SetMaterial(FMesh, ModelMatrix, YellowMaterial);
+    FModelBuffer.bind();
+    FMesh.enableAttributeArray("aPosition");
+    FMesh.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TShapeVertex));
+    glDrawArrays(GL_TRIANGLES, 0, FModelVertices);
+    FMesh.disableAttributeArray("aPosition");
+}
+
+void TSceneRenderer::DrawBillet(const TModelScene& Scene)
+{
+    const TVector3f centre = Scene.CentreLine.Position;
+    glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
     FLit.bind();
+    SetLights(FLit);
+    FSolidBuffer.bind();
+    FLit.enableAttributeArray("aPosition");
+    FLit.enableAttributeArray("aNormal");
+    FLit.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TShapeVertex));
+    FLit.setAttributeBuffer("aNormal", GL_FLOAT, 3 * sizeof(float), 3, sizeof(TShapeVertex));
+    FLit.setUniformValue("uTwoSided", true);
     QMatrix4x4 billet = Translation(centre.x, centre.y, centre.z);
-    billet.scale(Scene->Billet.Radius, Scene->Billet.Height, Scene->Billet.Radius);
-    const auto drawBilletWall = [&](GLenum Culled) {
-        if (!In.BilletVisible) return;
-        FSolidBuffer.bind();
-        FLit.enableAttributeArray("aPosition");
-        FLit.enableAttributeArray("aNormal");
-        FLit.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TShapeVertex));
-        FLit.setAttributeBuffer("aNormal", GL_FLOAT, 3 * sizeof(float), 3, sizeof(TShapeVertex));
-        glDepthMask(GL_FALSE);
-        glCullFace(Culled);
-        FLit.setUniformValue("uTwoSided", true);
+    billet.scale(Scene.Billet.Radius, Scene.Billet.Height, Scene.Billet.Radius);
+    for (const GLenum culled : {GL_FRONT, GL_BACK}) {
+        glCullFace(culled);
         DrawSolid(FOpenCylinder, billet, TransparentMaterial);
-        FLit.setUniformValue("uTwoSided", false);
-        glCullFace(GL_BACK);
-        glDepthMask(GL_TRUE);
-        FLit.disableAttributeArray("aNormal");
-        FLit.disableAttributeArray("aPosition");
-    };
-    drawBilletWall(GL_FRONT);
-    if (In.ModelVisible && FModelVertices > 0) {
-        FMesh.bind();
-        SetLights(FMesh);
-        SetMaterial(FMesh, modelMatrix, YellowMaterial);
-        FModelBuffer.bind();
-        FMesh.enableAttributeArray("aPosition");
-        FMesh.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TShapeVertex));
-        glDrawArrays(GL_TRIANGLES, 0, FModelVertices);
-        FMesh.disableAttributeArray("aPosition");
-        FLit.bind();
     }
-    drawBilletWall(GL_BACK);
-
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
+    FLit.setUniformValue("uTwoSided", false);
+    glCullFace(GL_BACK);
     glDepthMask(GL_TRUE);
-    FSolidBuffer.release();
-    FLit.release();
+    FLit.disableAttributeArray("aNormal");
+    FLit.disableAttributeArray("aPosition");
 }

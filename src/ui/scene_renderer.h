@@ -4,15 +4,18 @@
 #include <QColor>
 #include <QMatrix4x4>
 #include <QOpenGLBuffer>
-#include <QOpenGLFunctions>
+#include <QOpenGLExtraFunctions>
 #include <QOpenGLShaderProgram>
 #include <QString>
+#include <array>
 #include <cstddef>
+#include <memory>
 
 #include "model/mesh.h"
 
 class TModelScene;
 class TLinesCache;
+class QOpenGLFramebufferObject;
 
 // A material of the scene: front diffuse and specular colours, shininess.
 struct TSceneMaterial {
@@ -33,9 +36,10 @@ struct TFrameInputs {
     bool ModelVisible = true;
 };
 
-class TSceneRenderer : protected QOpenGLFunctions {
+class TSceneRenderer : protected QOpenGLExtraFunctions {
 public:
-    TSceneRenderer() = default;
+    TSceneRenderer();
+    ~TSceneRenderer();
     TSceneRenderer(const TSceneRenderer&) = delete;
     TSceneRenderer& operator=(const TSceneRenderer&) = delete;
 
@@ -78,11 +82,38 @@ private:
     };
     TRange FCylinder, FOpenCylinder, FArrow, FDisk, FBox, FAxes;
 
+    // What the layer was drawn from, besides the path's length.
+    struct TLayerKey {
+        std::array<float, 16> Projection{}, View{}, Model{};
+        std::array<float, 12> Scene{};
+        QRgb Background = 0;
+        bool ModelVisible = true;
+        int ModelGeneration = 0;
+        bool operator==(const TLayerKey&) const = default;
+    };
+    // The frame without the billet, with colour and depth: the scene alone,
+    // and the scene with the path.
+    std::unique_ptr<QOpenGLFramebufferObject> FSceneLayer, FPathLayer;
+    TLayerKey FLayerKey;
+    bool FLayersValid = false;
+    // Path vertices drawn into the path layer; NoPath when it has to start
+    // again from the scene layer.
+    static constexpr std::size_t NoPath = ~std::size_t(0);
+    std::size_t FLayerPath = NoPath;
+    int FModelGeneration = 0;
+
+    void CopyLayer(GLuint From, GLuint To, const QSize& Size);
+
+    TLayerKey LayerKey(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix) const;
+    void ClearTo(const QColor& Background);
+    void SetOpaqueState();
+    void DrawOpaque(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix);
+    void DrawPath(std::size_t First, std::size_t End);
+    void DrawModel(const QMatrix4x4& ModelMatrix);
+    void DrawBillet(const TModelScene& Scene);
     void DrawSolid(const TRange& Range, const QMatrix4x4& Model, const TSceneMaterial& Material);
     void DrawFigure(QOpenGLShaderProgram& Program, const TRange& Range, const QMatrix4x4& Model);
     void BindFigures(QOpenGLShaderProgram& Program);
-    void DrawModel(const TModelScene& Scene);
-    void DrawPath(const TFrameInputs& In);
     void SetLights(QOpenGLShaderProgram& Program);
     void SetMaterial(QOpenGLShaderProgram& Program, const QMatrix4x4& Model, const TSceneMaterial& Material);
 };

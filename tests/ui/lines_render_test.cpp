@@ -137,3 +137,34 @@ TEST(LinesRender, ChangedEarlierMovesOrFrameRebuildWhole)
     EXPECT_EQ(cache.Refresh(List(40), wider, true), TLinesCache::rfRebuilt);
     EXPECT_EQ(cache.Vertices().size(), 40u);
 }
+
+TEST(LinesRender, TheSameListChangedInPlaceIsRebuilt)
+{
+    // Each way the job changes its own list other than by appending: a new
+    // run from the start, roughing put in front, the collinear reduction.
+    TMoveList list = List(50);
+    TLinesCache cache;
+    cache.Refresh(list, Frame, true);
+    const auto grow = [&](int Moves, double Depth) {
+        for (int i = 0; i < Moves; ++i) list.AddMove(mtFinishing, -40.0 + i * 0.1, 0.0, Depth, 0.01 * i, 100.0);
+    };
+
+    list.ResetToolpath(Frame.FRadius);
+    grow(60, 2.0);
+    EXPECT_EQ(cache.Refresh(list, Frame, true), TLinesCache::rfRebuilt);
+    grow(5, 2.0);
+    EXPECT_EQ(cache.Refresh(list, Frame, true), TLinesCache::rfAppended);
+
+    list.StartRebuild();
+    list.AppendToNewList(list.LinearArray[0]);
+    for (int32_t i = 0; i < list.LinearCount; ++i) list.CopyToNewList(i);
+    list.EndRebuild();
+    EXPECT_EQ(cache.Refresh(list, Frame, true), TLinesCache::rfRebuilt);
+
+    list.ReduceCollinearMoves(Frame.FRadius);
+    EXPECT_EQ(cache.Refresh(list, Frame, true), TLinesCache::rfRebuilt);
+    TLinesCache whole;
+    whole.Refresh(list, Frame, true);
+    ASSERT_EQ(cache.Vertices().size(), whole.Vertices().size());
+    EXPECT_EQ(cache.Vertices().back().x, whole.Vertices().back().x);
+}
