@@ -51,7 +51,7 @@ void DrawFrame(TSceneViewer& View)
     const int before = View.FramesDrawn();
     QElapsedTimer limit;
     limit.start();
-    View.update();
+    View.RequestFrame();
     while (View.FramesDrawn() == before && limit.elapsed() < 10000) QCoreApplication::processEvents();
 }
 

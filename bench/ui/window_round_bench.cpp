@@ -35,32 +35,40 @@ std::string BodyFile()
     return file;
 }
 
-// Times between paints of the view while a run goes on.
+// Times between frames of the view, and between paints of any control of
+// the window, while a run goes on.
 class TPaintWatch : public QObject {
 public:
     QElapsedTimer Clock;
-    qint64 Last = 0, MaxGap = 0, First = -1;
-    int Paints = 0;
+    struct TGaps {
+        qint64 Last = 0, MaxGap = 0, First = -1;
+        int Count = 0;
+        void Seen(qint64 Now)
+        {
+            MaxGap = std::max(MaxGap, Now - Last);
+            if (First < 0) First = Now;
+            Last = Now;
+            ++Count;
+        }
+    } Frames, Paints;
     void Start()
     {
         Clock.start();
-        Last = 0;
-        MaxGap = 0;
-        First = -1;
-        Paints = 0;
+        Frames = Paints = {};
     }
-    void Finish() { MaxGap = std::max(MaxGap, Clock.elapsed() - Last); }
+    void Finish()
+    {
+        for (TGaps* g : {&Frames, &Paints}) g->MaxGap = std::max(g->MaxGap, Clock.elapsed() - g->Last);
+    }
+    void Frame()
+    {
+        if (Clock.isValid()) Frames.Seen(Clock.elapsed());
+    }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
-        if (Event->type() == QEvent::Paint && Clock.isValid()) {
-            const qint64 now = Clock.elapsed();
-            MaxGap = std::max(MaxGap, now - Last);
-            if (First < 0) First = now;
-            Last = now;
-            ++Paints;
-        }
+        if (Event->type() == QEvent::Paint && Clock.isValid()) Paints.Seen(Clock.elapsed());
         return QObject::eventFilter(Watched, Event);
     }
 };
@@ -110,16 +118,19 @@ void WindowRound(benchmark::State& state)
     for (int i = 0; i < 4; ++i) form->NextButtClick();
 
     TPaintWatch watch;
-    form->SceneViewer->installEventFilter(&watch);
+    QApplication::instance()->installEventFilter(&watch);
     for (auto _ : state) {
         watch.Start();
         form->ToolpathButt->click();
         watch.Finish();
     }
     state.counters["moves"] = double(form->Job->Toolpath.LinearCount);
-    state.counters["paints"] = double(watch.Paints);
-    state.counters["first_paint_ms"] = double(watch.First);
-    state.counters["max_paint_gap_ms"] = double(watch.MaxGap);
+    QApplication::instance()->removeEventFilter(&watch);
+    state.counters["frames"] = double(watch.Frames.Count);
+    state.counters["first_frame_ms"] = double(watch.Frames.First);
+    state.counters["max_frame_gap_ms"] = double(watch.Frames.MaxGap);
+    state.counters["paints"] = double(watch.Paints.Count);
+    state.counters["max_paint_gap_ms"] = double(watch.Paints.MaxGap);
     state.counters["open_s"] = openSeconds;
 }
 

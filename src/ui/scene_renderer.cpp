@@ -1,11 +1,9 @@
 // Draws the 3D view's scene with OpenGL: shaders, vertex buffers of the mesh, the solids and the toolpath, and the frame.
 #include "ui/scene_renderer.h"
 
+#include <QOpenGLFramebufferObject>
 #include <algorithm>
 #include <vector>
-
-#include <QOpenGLContext>
-#include <QOpenGLFramebufferObject>
 
 #include "model/model_scene.h"
 #include "model/orientation.h"
@@ -199,7 +197,8 @@ TSceneRenderer::~TSceneRenderer() = default;
 
 void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFrameInputs& In)
 {
-    const GLuint target = QOpenGLContext::currentContext()->defaultFramebufferObject();
+    const GLuint target = In.Target;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, In.PixelWidth, In.PixelHeight);
     if (!Scene) {
         ClearTo(In.Background);

@@ -26,6 +26,7 @@ struct TSceneMaterial {
 
 // What one frame shows, besides the scene data itself.
 struct TFrameInputs {
+    unsigned Target = 0;                  // the framebuffer the frame goes to
     int Width = 1, Height = 1;            // view pixels, for the projection
     int PixelWidth = 1, PixelHeight = 1;  // framebuffer pixels
     double PixelsPerInch = 96.0;

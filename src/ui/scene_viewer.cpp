@@ -2,13 +2,17 @@
 #include "ui/scene_viewer.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
+#include <QOpenGLWindow>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "model/model_scene.h"
 #include "toolpath/move_list.h"
@@ -20,9 +24,10 @@ namespace {
 // A repaint for a toolpath refresh waits this many frame times after the
 // last frame.
 constexpr double PathPaintSpacing = 20.0;
-// ...but never longer than this, so that a path growing around a big model
-// still shows on screen about once a second.
-constexpr double MaxPathPaintWaitMs = 1000.0;
+// ...but never longer than this, so that a growing path moves on screen
+// several times a second. A frame that only adds the path's new segments
+// costs little even around a big model.
+constexpr double MaxPathPaintWaitMs = 100.0;
 
 QString UnavailableText(const QString& Reason)
 {
@@ -30,6 +35,45 @@ QString UnavailableText(const QString& Reason)
 }
 
 }  // namespace
+
+// The view's native window: draws the viewer's frames and hands its mouse
+// and wheel events to the viewer widget.
+class TSceneWindow : public QOpenGLWindow {
+public:
+    explicit TSceneWindow(TSceneViewer* Viewer) : FViewer(Viewer)
+    {
+        // Keys stay with the main window's controls and shortcuts.
+        setFlag(Qt::WindowDoesNotAcceptFocus);
+    }
+
+protected:
+    void initializeGL() override { FViewer->InitializeGL(); }
+    void paintGL() override
+    {
+        FViewer->PaintGL(defaultFramebufferObject(), int(width() * devicePixelRatio()),
+                         int(height() * devicePixelRatio()));
+    }
+    bool event(QEvent* Event) override
+    {
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel: {
+            // The window covers the viewer exactly, so positions need no
+            // mapping.
+            const std::unique_ptr<QEvent> copy(Event->clone());
+            QCoreApplication::sendEvent(FViewer, copy.get());
+            return true;
+        }
+        default: return QOpenGLWindow::event(Event);
+        }
+    }
+
+private:
+    TSceneViewer* FViewer;
+};
 
 bool TSceneViewer::OpenGLUsable()
 {
@@ -44,14 +88,14 @@ bool TSceneViewer::OpenGLUsable()
     return usable;
 }
 
-TSceneViewer::TSceneViewer(QWidget* Parent) : QOpenGLWidget(OpenGLUsable() ? Parent : nullptr)
+TSceneViewer::TSceneViewer(QWidget* Parent) : QWidget(OpenGLUsable() ? Parent : nullptr)
 {
     setObjectName(QStringLiteral("SceneViewer"));
     setAccessibleName(QStringLiteral("3D view"));
     // mx and my follow every move, buttons held or not.
     setMouseTracking(true);
     FPathPaintTimer.setSingleShot(true);
-    connect(&FPathPaintTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&FPathPaintTimer, &QTimer::timeout, this, &TSceneViewer::RequestFrame);
     // A computation lets events run without ever waiting for them; once the
     // event loop would wait, the computation is over and a held-back
     // toolpath repaint goes out at once.
@@ -59,7 +103,7 @@ TSceneViewer::TSceneViewer(QWidget* Parent) : QOpenGLWidget(OpenGLUsable() ? Par
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
             if (!FPathPaintTimer.isActive()) return;
             FPathPaintTimer.stop();
-            update();
+            RequestFrame();
         });
     if (!OpenGLUsable()) {
         FGLAvailable = false;
@@ -73,7 +117,47 @@ TSceneViewer::TSceneViewer(QWidget* Parent) : QOpenGLWidget(OpenGLUsable() ? Par
             FStandIn = nullptr;
             deleteLater();
         });
+        return;
     }
+    FWindow = new TSceneWindow(this);
+    FContainer = QWidget::createWindowContainer(FWindow, this);
+    FContainer->setObjectName(QStringLiteral("SceneWindow"));
+    FContainer->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FContainer);
+}
+
+void TSceneViewer::RequestFrame()
+{
+    if (FWindow) FWindow->update();
+}
+
+QImage TSceneViewer::grabFramebuffer()
+{
+    if (!FWindow) return {};
+    if (!FWindow->isValid() && isVisible()) {
+        // The window makes its context with its first frame, which may
+        // still be on its way after the widget came on screen.
+        QElapsedTimer limit;
+        limit.start();
+        RequestFrame();
+        while (!FWindow->isValid() && limit.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    if (!FWindow->isValid()) return {};
+    FWindow->makeCurrent();
+    if (!FRenderer) {
+        FWindow->doneCurrent();
+        return {};
+    }
+    const QSize size(int(width() * devicePixelRatioF()), int(height() * devicePixelRatioF()));
+    QOpenGLFramebufferObject frame(size, QOpenGLFramebufferObject::CombinedDepthStencil);
+    PaintGL(frame.handle(), size.width(), size.height());
+    QImage image = frame.toImage();
+    FWindow->doneCurrent();
+    // The screen shows the same.
+    RequestFrame();
+    return image;
 }
 
 QWidget* TSceneViewer::ViewArea() { return FStandIn ? static_cast<QWidget*>(FStandIn) : this; }
@@ -84,14 +168,17 @@ TSceneViewer::~TSceneViewer()
         disconnect(FStandIn, nullptr, this, nullptr);
         delete FStandIn;
     }
-    if (FRenderer && context()) {
-        makeCurrent();
-        ReleaseGL();
-        doneCurrent();
+    if (FWindow && FWindow->context()) {
+        // The window goes with the widgets below this one, after this
+        // object has stopped being a view; its context's last signal must
+        // not reach this object's slot.
+        disconnect(FWindow->context(), nullptr, this, nullptr);
+        if (FRenderer) {
+            FWindow->makeCurrent();
+            ReleaseGL();
+            FWindow->doneCurrent();
+        }
     }
-    // The base class destroys the context after this object has stopped
-    // being a view; its last signal must not reach this object's slot.
-    if (context()) disconnect(context(), nullptr, this, nullptr);
 }
 
 void TSceneViewer::ShowUnavailable(const QString& Reason)
@@ -104,17 +191,17 @@ void TSceneViewer::ShowUnavailable(const QString& Reason)
     FUnavailable->setAlignment(Qt::AlignCenter);
     FUnavailable->setWordWrap(true);
     FUnavailable->setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(FUnavailable);
+    // The native window would stay in front of any widget.
+    if (FContainer) FContainer->hide();
+    layout()->addWidget(FUnavailable);
     FUnavailable->show();
 }
 
 void TSceneViewer::ContextDestroyed()
 {
-    makeCurrent();
+    FWindow->makeCurrent();
     ReleaseGL();
-    doneCurrent();
+    FWindow->doneCurrent();
 }
 
 void TSceneViewer::ReleaseGL()
@@ -129,17 +216,17 @@ void TSceneViewer::SetJob(TModelScene* Scene, const TMoveList* Toolpath)
     FToolpath = Toolpath;
     FModelDirty = true;
     ToolpathChanged();
-    update();
+    RequestFrame();
 }
 
 TVector3f& TSceneViewer::CameraOffset() { return FScene ? FScene->CameraOffset : FOwnOffset; }
 
-void TSceneViewer::SceneChanged() { update(); }
+void TSceneViewer::SceneChanged() { RequestFrame(); }
 
 void TSceneViewer::StructureChanged()
 {
     FModelDirty = true;
-    update();
+    RequestFrame();
 }
 
 bool TSceneViewer::RefreshPath()
@@ -162,25 +249,25 @@ void TSceneViewer::ToolpathChanged()
     // been idle for several frame times, so that drawing takes a small share
     // of the computation. A view idle that long repaints at once.
     if (!FSincePaint.isValid()) {
-        update();
+        RequestFrame();
         return;
     }
     const double wait =
         std::min(FLastPaintMs * PathPaintSpacing, MaxPathPaintWaitMs) - double(FSincePaint.elapsed());
-    if (wait <= 0.0) update();
+    if (wait <= 0.0) RequestFrame();
     else if (!FPathPaintTimer.isActive()) FPathPaintTimer.start(int(wait) + 1);
 }
 
 void TSceneViewer::SetBilletVisible(bool Visible)
 {
     FBilletVisible = Visible;
-    update();
+    RequestFrame();
 }
 
 void TSceneViewer::SetModelVisible(bool Visible)
 {
     FModelVisible = Visible;
-    update();
+    RequestFrame();
 }
 
 void TSceneViewer::SetShowPaths(bool Show)
@@ -188,30 +275,30 @@ void TSceneViewer::SetShowPaths(bool Show)
     FShowPaths = Show;
     // The user's own toggle shows at once.
     RefreshPath();
-    update();
+    RequestFrame();
 }
 
 void TSceneViewer::MoveAroundTarget(float PitchDelta, float TurnDelta)
 {
     CameraOffset() = ::MoveAroundTarget(CameraOffset(), PitchDelta, TurnDelta);
-    update();
+    RequestFrame();
 }
 
 void TSceneViewer::AdjustDistanceToTarget(float DistanceRatio)
 {
     CameraOffset() = ::AdjustDistanceToTarget(CameraOffset(), DistanceRatio);
-    update();
+    RequestFrame();
 }
 
 void TSceneViewer::FormMouseWheel(int WheelDelta) { AdjustDistanceToTarget(WheelRatio(WheelDelta)); }
 
-void TSceneViewer::initializeGL()
+void TSceneViewer::InitializeGL()
 {
     // A new context (a first show, or the view moved to another window)
     // gets every buffer afresh.
     ReleaseGL();
     if (!FGLAvailable) return;
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &TSceneViewer::ContextDestroyed,
+    connect(FWindow->context(), &QOpenGLContext::aboutToBeDestroyed, this, &TSceneViewer::ContextDestroyed,
             Qt::UniqueConnection);
     auto renderer = std::make_unique<TSceneRenderer>();
     QString error;
@@ -225,7 +312,7 @@ void TSceneViewer::initializeGL()
     FPathKept = 0;
 }
 
-void TSceneViewer::paintGL()
+void TSceneViewer::PaintGL(unsigned Target, int PixelWidth, int PixelHeight)
 {
     if (!FRenderer) return;
     QElapsedTimer clock;
@@ -240,10 +327,11 @@ void TSceneViewer::paintGL()
         FPathKept = FLinesCache.Vertices().size();
     }
     TFrameInputs in;
+    in.Target = Target;
     in.Width = width();
     in.Height = height();
-    in.PixelWidth = int(width() * devicePixelRatioF());
-    in.PixelHeight = int(height() * devicePixelRatioF());
+    in.PixelWidth = PixelWidth;
+    in.PixelHeight = PixelHeight;
     in.PixelsPerInch = logicalDpiX();
     in.CameraTarget = CameraTarget;
     in.CameraOffset = CameraOffset();
@@ -253,10 +341,11 @@ void TSceneViewer::paintGL()
     FRenderer->Render(FScene, FLinesCache.Drawn(), in);
     // The frame's real cost includes the rasteriser's work, which a software
     // renderer does only when asked to finish.
-    context()->functions()->glFinish();
+    QOpenGLContext::currentContext()->functions()->glFinish();
     FLastPaintMs = double(clock.nsecsElapsed()) / 1.0e6;
     ++FFramesDrawn;
     FSincePaint.start();
+    emit FrameDrawn();
 }
 
 std::size_t TSceneViewer::GraphicsBytes() const { return FRenderer ? FRenderer->BufferBytes() : 0; }
@@ -282,7 +371,7 @@ void TSceneViewer::mouseMoveEvent(QMouseEvent* Event)
                                                 Event->modifiers().testFlag(Qt::ControlModifier));
     if (action != maNone) {
         ApplyMouseMove(action, p.x() - mx, p.y() - my, CameraTarget, CameraOffset());
-        update();
+        RequestFrame();
     }
     mx = p.x();
     my = p.y();

@@ -2,9 +2,10 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QOpenGLWidget>
+#include <QImage>
 #include <QPointF>
 #include <QTimer>
+#include <QWidget>
 #include <cstddef>
 #include <memory>
 
@@ -15,8 +16,14 @@ class QLabel;
 class TModelScene;
 class TMoveList;
 class TSceneRenderer;
+class TSceneWindow;
 
-class TSceneViewer : public QOpenGLWidget {
+// The view is a window of its own inside the main window: its frames go
+// straight to the screen, and the controls around it are painted without
+// OpenGL. (An OpenGL widget would make every paint of any control in the
+// window go through OpenGL too, which costs a software renderer a frame of
+// the whole window.)
+class TSceneViewer : public QWidget {
     Q_OBJECT
 
 public:
@@ -50,6 +57,11 @@ public:
     // The window passes its wheel events here (FormMouseWheel).
     void FormMouseWheel(int WheelDelta);
 
+    // Asks for a frame; frames asked for before it is drawn make one.
+    void RequestFrame();
+    // Draws a frame of the view now and returns it.
+    QImage grabFramebuffer();
+
     // False when no OpenGL context could be had; the view then says so.
     bool GLAvailable() const { return FGLAvailable; }
     // Whether this display gives an OpenGL context at all (asked once).
@@ -76,9 +88,13 @@ public:
     int FramesDrawn() const { return FFramesDrawn; }
     std::size_t GraphicsBytes() const;
 
+signals:
+    // A frame went to the screen (or to grabFramebuffer).
+    void FrameDrawn();
+
 protected:
-    void initializeGL() override;
-    void paintGL() override;
+    // The view's window passes its mouse and wheel events here, so that
+    // they reach the view and the main window as a widget's would.
     void mousePressEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
 
@@ -89,6 +105,10 @@ private:
     bool FBilletVisible = true;
     bool FModelVisible = true;
     bool FGLAvailable = true;
+
+    friend class TSceneWindow;
+    TSceneWindow* FWindow = nullptr;
+    QWidget* FContainer = nullptr;
 
     TVector3f FOwnOffset{100.0f, -100.0f, 100.0f};
     std::unique_ptr<TSceneRenderer> FRenderer;
@@ -105,6 +125,9 @@ private:
     double FLastPaintMs = 0.0;
     int FFramesDrawn = 0;
 
+    void InitializeGL();
+    // Draws the frame into the framebuffer Target of the current context.
+    void PaintGL(unsigned Target, int PixelWidth, int PixelHeight);
     void ShowUnavailable(const QString& Reason);
     // Brings the strip's cache up to date; false when nothing changed.
     bool RefreshPath();

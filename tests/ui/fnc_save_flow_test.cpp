@@ -57,9 +57,10 @@ void Type(QComboBox* Field, const QString& Text)
 void SaveAs(QFileDialog* Dialog, const QString& Path)
 {
     auto* name = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    // Set whole: typed letter by letter, an existing name opens the completer, which takes the Return.
+    // Set whole and accepted as the Save button does: an existing name can
+    // open the field's completer, which would take a typed Return.
     name->setText(Path);
-    QTest::keyClick(name, Qt::Key_Return);
+    static_cast<QDialog*>(Dialog)->accept();
 }
 
 std::vector<std::string> Lines(const std::string& Text)

@@ -103,8 +103,9 @@ void WhenModal(F Answer)
     timer->start(25);
 }
 
-// Puts Path into the next file dialog's name field and presses Enter there
-// (typed key by key, the field's completer would take the keys).
+// Selects Path in the next file dialog and accepts it as its Open button
+// does. (A Return typed into the name field can go to the field's completer
+// instead, once its list pops up in an active dialog.)
 inline void AnswerFileDialog(const QString& Path)
 {
     WhenModal<QFileDialog>([Path](QFileDialog* d) {
@@ -113,10 +114,13 @@ inline void AnswerFileDialog(const QString& Path)
             d->reject();
             return;
         }
-        // Through the dialog, so that its list lets go of the proposed file.
+        // Through the dialog, so that its list lets go of the proposed file;
+        // the dialog leaves a name field that has the focus as the user
+        // typed it, so the focus goes first.
+        name->clearFocus();
         d->selectFile(Path);
         name->setFocus();
-        QTest::keyClick(name, Qt::Key_Return);
+        static_cast<QDialog*>(d)->accept();
     });
 }
 

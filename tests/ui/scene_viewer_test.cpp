@@ -246,7 +246,7 @@ private slots:
         View->SetBilletVisible(false);
         View->SetModelVisible(false);
         QTest::qWait(50);  // nothing else left to paint
-        View->repaint();
+        View->grabFramebuffer();
         for (int ring = 0; ring < 3; ++ring) {
             Ring(*Path, 20, mtFinishing, false, ring * 20);
             View->ToolpathChanged();
