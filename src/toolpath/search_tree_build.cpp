@@ -37,10 +37,16 @@ struct TCentreSpan {
     int Axis = 0;
 };
 
+// Above this many triangles a split's axis is chosen from an even sample of
+// their centres: a longest axis hardly differs from that of the whole, and
+// measuring every centre at every level was a third of the build.
+constexpr uint32_t SampledSpanLimit = 1024;
+
 TCentreSpan CentreSpan(const std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end)
 {
     TCentreSpan span;
-    for (uint32_t i = begin; i < end; ++i)
+    const uint32_t step = end - begin > SampledSpanLimit ? (end - begin) / (SampledSpanLimit / 2) : 1;
+    for (uint32_t i = begin; i < end; i += step)
         for (int k = 0; k < 3; ++k) {
             const double c = Centre(records[i], k);
             span.Lo[k] = std::min(span.Lo[k], c);
@@ -200,14 +206,31 @@ void SetSlab(TSearchTreeNode& n, const TSlabSum& sum, const TCornerRows& rows)
     float axis[3];
     for (int k = 0; k < 3; ++k) axis[k] = float(sum.Area[k] / length);
     // Products of two floats are exact in double, so only the sums round.
-    double low = INFINITY, high = -INFINITY;
-    for (uint32_t i = sum.Begin; i < sum.End; ++i)
-        for (std::size_t k = 0; k < 3; ++k) {
-            const TVector3f p = rows.At(i, k);
-            const double v = double(axis[0]) * p.x + double(axis[1]) * p.y + double(axis[2]) * p.z;
-            low = std::min(low, v);
-            high = std::max(high, v);
+    // Four lanes of their own, so that the loop runs as vector code.
+    constexpr uint32_t Lanes = 4;
+    double lows[Lanes], highs[Lanes];
+    std::fill_n(lows, Lanes, INFINITY);
+    std::fill_n(highs, Lanes, -INFINITY);
+    const double ax = axis[0], ay = axis[1], az = axis[2];
+    for (std::size_t k = 0; k < 3; ++k) {
+        const float* x = rows.Data + 3 * k * rows.Stride;
+        const float* y = x + rows.Stride;
+        const float* z = y + rows.Stride;
+        uint32_t i = sum.Begin;
+        for (; i + Lanes <= sum.End; i += Lanes)
+            for (uint32_t j = 0; j < Lanes; ++j) {
+                const double v = ax * x[i + j] + ay * y[i + j] + az * z[i + j];
+                lows[j] = std::min(lows[j], v);
+                highs[j] = std::max(highs[j], v);
+            }
+        for (; i < sum.End; ++i) {
+            const double v = ax * x[i] + ay * y[i] + az * z[i];
+            lows[0] = std::min(lows[0], v);
+            highs[0] = std::max(highs[0], v);
         }
+    }
+    const double low = std::min({lows[0], lows[1], lows[2], lows[3]}),
+                 high = std::max({highs[0], highs[1], highs[2], highs[3]});
     // Widened by a few units of the last place, then rounded outwards to floats.
     const double margin = 1e-12 * std::max(std::abs(low), std::abs(high));
     float lo = float(low - margin), hi = float(high + margin);
