@@ -93,12 +93,17 @@ uint32_t SplitByArea(std::vector<TBuildRecord>& records, uint32_t begin, uint32_
         float Lo[3] = {INFINITY, INFINITY, INFINITY};
         float Hi[3] = {-INFINITY, -INFINITY, -INFINITY};
         uint32_t Count = 0;
+        // Selects written out in full, so they compile to min and max
+        // instructions rather than a branch around each store.
         void Add(const float* lo, const float* hi)
         {
-            for (int j = 0; j < 3; ++j) {
-                Lo[j] = std::min(Lo[j], lo[j]);
-                Hi[j] = std::max(Hi[j], hi[j]);
-            }
+            const float l0 = Lo[0], l1 = Lo[1], l2 = Lo[2], h0 = Hi[0], h1 = Hi[1], h2 = Hi[2];
+            Lo[0] = lo[0] < l0 ? lo[0] : l0;
+            Lo[1] = lo[1] < l1 ? lo[1] : l1;
+            Lo[2] = lo[2] < l2 ? lo[2] : l2;
+            Hi[0] = hi[0] > h0 ? hi[0] : h0;
+            Hi[1] = hi[1] > h1 ? hi[1] : h1;
+            Hi[2] = hi[2] > h2 ? hi[2] : h2;
         }
         float HalfArea() const
         {
