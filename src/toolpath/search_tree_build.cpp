@@ -61,8 +61,12 @@ TCentreSpan CentreSpan(const std::vector<TBuildRecord>& records, uint32_t begin,
 uint32_t SplitAtMedian(std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end, int axis)
 {
     const uint32_t mid = begin + (end - begin) / 2;
+    // Compared in floats, which only the tree's shape depends on: at worst
+    // two centres near the largest float both come out infinite and tie.
     std::nth_element(records.begin() + begin, records.begin() + mid, records.begin() + end,
-                     [axis](const TBuildRecord& a, const TBuildRecord& b) { return Centre(a, axis) < Centre(b, axis); });
+                     [axis](const TBuildRecord& a, const TBuildRecord& b) {
+                         return a.Lo[axis] + a.Hi[axis] < b.Lo[axis] + b.Hi[axis];
+                     });
     return mid;
 }
 
@@ -82,10 +86,14 @@ constexpr uint32_t AreaSplitLimit = 256;
 // the borders of equal bins of the box centres along their longest axis.
 // Falls back to the median when all centres fall into one bin or a half would
 // hold less than an eighth, which also bounds the depth of the tree.
-uint32_t SplitByArea(std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end)
+// Span is that of the centres of records[begin, end). When Halves is given
+// and the split is by area, it receives the spans of the two halves, which
+// the bins collect on the way, and Collected turns true; a median split
+// leaves both alone.
+uint32_t SplitByArea(std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end, const TCentreSpan& span,
+                     TCentreSpan (*Halves)[2], bool& Collected)
 {
     constexpr int Bins = 12;
-    const TCentreSpan span = CentreSpan(records, begin, end);
     const double* clo = span.Lo;
     const double* chi = span.Hi;
     const int axis = span.Axis;
@@ -120,10 +128,18 @@ uint32_t SplitByArea(std::vector<TBuildRecord>& records, uint32_t begin, uint32_
     if (!(chi[axis] > clo[axis])) return SplitAtMedian(records, begin, end, axis);
     const double scale = Bins / (chi[axis] - clo[axis]);
     TBin bins[Bins];
+    TCentreSpan centres[Bins];
     for (uint32_t i = begin; i < end; ++i) {
-        TBin& b = bins[binOf(records[i], axis, scale)];
+        const int bin = binOf(records[i], axis, scale);
+        TBin& b = bins[bin];
         ++b.Count;
         b.Add(records[i].Lo, records[i].Hi);
+        if (Halves)
+            for (int k = 0; k < 3; ++k) {
+                const double c = Centre(records[i], k);
+                centres[bin].Lo[k] = std::min(centres[bin].Lo[k], c);
+                centres[bin].Hi[k] = std::max(centres[bin].Hi[k], c);
+            }
     }
     float rightCost[Bins];
     TBin right;
@@ -146,6 +162,19 @@ uint32_t SplitByArea(std::vector<TBuildRecord>& records, uint32_t begin, uint32_
         }
     }
     if (bestBin < 0) return SplitAtMedian(records, begin, end, axis);
+    if (Halves) {
+        for (int b = 0; b < Bins; ++b) {
+            TCentreSpan& half = (*Halves)[b <= bestBin ? 0 : 1];
+            for (int k = 0; k < 3; ++k) {
+                half.Lo[k] = std::min(half.Lo[k], centres[b].Lo[k]);
+                half.Hi[k] = std::max(half.Hi[k], centres[b].Hi[k]);
+            }
+        }
+        for (TCentreSpan& half : *Halves)
+            for (int k = 1; k < 3; ++k)
+                if (half.Hi[k] - half.Lo[k] > half.Hi[half.Axis] - half.Lo[half.Axis]) half.Axis = k;
+        Collected = true;
+    }
     const auto middle = std::partition(records.begin() + begin, records.begin() + end,
                                        [&](const TBuildRecord& r) { return binOf(r, axis, scale) <= bestBin; });
     return uint32_t(middle - records.begin());
@@ -165,8 +194,9 @@ TSearchTreeNode Union(const TSearchTreeNode& a, const TSearchTreeNode& b, int32_
 
 // Builds the subtree over records[begin, end) in depth-first order into nodes,
 // with node indices counted from offset.
+// Span, when given, is that of the centres of records[begin, end).
 void BuildRange(std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end, std::vector<TSearchTreeNode>& nodes,
-                int32_t offset)
+                int32_t offset, const TCentreSpan* span = nullptr)
 {
     const std::size_t self = nodes.size();
     nodes.push_back(TSearchTreeNode{});
@@ -186,11 +216,21 @@ void BuildRange(std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end
         nodes[self] = leaf;
         return;
     }
-    const uint32_t mid =
-        end - begin <= AreaSplitLimit ? SplitByArea(records, begin, end) : SplitAtMedian(records, begin, end);
-    BuildRange(records, begin, mid, nodes, offset);
+    // Below the area limit the halves' spans come with the split, unless
+    // they will be leaves and need none.
+    TCentreSpan halves[2];
+    bool known = false;
+    uint32_t mid;
+    if (end - begin <= AreaSplitLimit) {
+        const bool collect = end - begin > 2 * LeafSize;
+        mid = SplitByArea(records, begin, end, span ? *span : CentreSpan(records, begin, end),
+                          collect ? &halves : nullptr, known);
+    } else {
+        mid = SplitAtMedian(records, begin, end);
+    }
+    BuildRange(records, begin, mid, nodes, offset, known ? &halves[0] : nullptr);
     const std::size_t second = nodes.size();
-    BuildRange(records, mid, end, nodes, offset);
+    BuildRange(records, mid, end, nodes, offset, known ? &halves[1] : nullptr);
     nodes[self] = Union(nodes[self + 1], nodes[second], int32_t(second) + offset);
 }
 
