@@ -10,6 +10,7 @@
 
 #include "base/file_access.h"
 #include "model/page_advice.h"
+#include "model/vertex_range.h"
 
 namespace {
 
@@ -81,19 +82,16 @@ bool ReadModelFile(const std::string& FileName, TFreeForm& Model, std::string& E
 
 std::string ModelSizeError(const std::vector<TMeshObject>& Meshes)
 {
-    // In double: the spread of two floats near the largest float overflows a float.
-    double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    TVector3f lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
     for (const TMeshObject& mo : Meshes) {
-        for (const TVector3f& v : mo.Vertices) {
-            const double c[3] = {v.x, v.y, v.z};
-            for (int k = 0; k < 3; ++k) {
-                lo[k] = std::min(lo[k], c[k]);
-                hi[k] = std::max(hi[k], c[k]);
-            }
-        }
+        const TVertexRange r = VertexRange(mo.Vertices, lo, hi);
+        lo = r.Lo;
+        hi = r.Hi;
     }
+    // In double: the spread of two floats near the largest float overflows a float.
+    const double spread[3] = {double(hi.x) - double(lo.x), double(hi.y) - double(lo.y), double(hi.z) - double(lo.z)};
     double size = 0.0;
-    for (int k = 0; k < 3; ++k) size = std::max(size, hi[k] - lo[k]);
+    for (int k = 0; k < 3; ++k) size = std::max(size, spread[k]);
     if (!(size > MaxModelSize)) return {};
     char text[160];
     std::snprintf(text, sizeof text, "the model is %.6g mm across, more than the %.0f mm this program can machine.",

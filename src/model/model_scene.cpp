@@ -9,6 +9,7 @@
 #include "base/input_fields.h"
 #include "model/model_file.h"
 #include "model/orientation.h"
+#include "model/vertex_range.h"
 
 namespace {
 
@@ -160,14 +161,45 @@ struct TMeasure {
     }
 };
 
+bool IsIdentity(const TModelTransform& T)
+{
+    const auto is = [](const TVector3f& v, float x, float y, float z) { return v.x == x && v.y == y && v.z == z; };
+    return T.S == 1.0f && is(T.L, 1.0f, 0.0f, 0.0f) && is(T.U, 0.0f, 1.0f, 0.0f) && is(T.D, 0.0f, 0.0f, 1.0f) &&
+           is(T.P, 0.0f, 0.0f, 0.0f);
+}
+
+bool NoZero(const TVector3f& v) { return v.x != 0.0f && v.y != 0.0f && v.z != 0.0f; }
+
+// TMeasure over a triangle list that the transform leaves in place, in one
+// quick pass. The transform then gives back every finite coordinate except
+// that a zero may change its sign, and the least and greatest of finite
+// values do not depend on the order they come in; only a zero corner keeps
+// the sign of the first vertex that reaches it, which the quick pass does
+// not know. So it answers for finite data without a zero corner.
+bool QuickMeasure(const TMeshObject& Mesh, const TModelTransform& T, TVector3f& Min, TVector3f& Max)
+{
+    if (Mesh.Mode != momTriangles || Mesh.Vertices.empty() || !IsIdentity(T)) return false;
+    const TMeasure start{T};
+    const TVertexRange r = VertexRange(Mesh.Vertices, start.Min, start.Max);
+    if (!r.Finite || !NoZero(r.Lo) || !NoZero(r.Hi)) return false;
+    Min = r.Lo;
+    Max = r.Hi;
+    return true;
+}
+
 }  // namespace
 
 bool TModelScene::MeasureModel()
 {
     TMeasure measure{TModelTransform(Model3D)};
     measure.Store(ModelMin, ModelMax);
+    QuickMeasured = false;
     if (Model3D.MeshObjects.empty()) return false;
     const TMeshObject& first = Model3D.MeshObjects.front();
+    if (QuickMeasure(first, measure.T, ModelMin, ModelMax)) {
+        QuickMeasured = true;
+        return true;
+    }
     if (first.Mode == momTriangles) {
         for (const TVector3f& v : first.Vertices) measure(v);
         return measure.Store(ModelMin, ModelMax);
@@ -205,6 +237,33 @@ bool TModelScene::TranslateAndMeasure(const TVector3f& Offset)
     return measure.Store(ModelMin, ModelMax);
 }
 
+bool TModelScene::CentreInOneWalk()
+{
+    // Corners still at TMeasure's start values stand for no vertex.
+    const bool reached = ModelMin.x < 1.0e9f && ModelMin.y < 1.0e9f && ModelMin.z < 1.0e9f &&
+                         ModelMax.x > -1.0e9f && ModelMax.y > -1.0e9f && ModelMax.z > -1.0e9f;
+    if (!QuickMeasured || !reached) return false;
+    // What TranslateAndMeasure would find: rounding keeps the order of the
+    // coordinates, so the least lands on +0 and the greatest on the old
+    // greatest moved the same way (TMeasure's transform turns a zero into +0).
+    const TVector3f first{-ModelMin.x, -ModelMin.y, -ModelMin.z};
+    const auto moved = [](float Max, float Offset) {
+        const float m = Max + Offset;
+        return m == 0.0f ? 0.0f : m;
+    };
+    ModelMin = {0.0f, 0.0f, 0.0f};
+    ModelMax = {moved(ModelMax.x, first.x), moved(ModelMax.y, first.y), moved(ModelMax.z, first.z)};
+    const TVector3f second{-0.5f * ModelMax.x, -0.5f * ModelMax.y, -0.5f * ModelMax.z};
+    for (TMeshObject& mo : Model3D.MeshObjects) {
+        for (TVector3f& v : mo.Vertices) {
+            v.x = (v.x + first.x) + second.x;
+            v.y = (v.y + first.y) + second.y;
+            v.z = (v.z + first.z) + second.z;
+        }
+    }
+    return true;
+}
+
 void TModelScene::TranslateMesh(const TVector3f& Offset)
 {
     for (TMeshObject& mo : Model3D.MeshObjects) {
@@ -233,7 +292,7 @@ void TModelScene::CentreModel()
     // moving the data by them would wreck a model whose only meshes are of
     // a kind the measurement skips, so the data stays where it is.
     if (MeasureModel()) {
-        if (TranslateAndMeasure({-ModelMin.x, -ModelMin.y, -ModelMin.z}))
+        if (!CentreInOneWalk() && TranslateAndMeasure({-ModelMin.x, -ModelMin.y, -ModelMin.z}))
             TranslateMesh({-0.5f * ModelMax.x, -0.5f * ModelMax.y, -0.5f * ModelMax.z});
         Host().StructureChanged();
     }

@@ -120,7 +120,11 @@ private:
     void TranslateMesh(const TVector3f& Offset);
     // TranslateMesh, then MeasureModel.
     bool TranslateAndMeasure(const TVector3f& Offset);
+    // CentreModel's two moves in one walk, when the last MeasureModel was
+    // quick (see there); false, having done nothing, otherwise.
+    bool CentreInOneWalk();
     void ScaleMesh(float Factor);
+    bool QuickMeasured = false;  // whether the last MeasureModel took the quick pass
 };
 
 // The window's field that shows a placement value.

@@ -52,25 +52,24 @@ bool HeaderLooksLikeText(const unsigned char* Data, std::size_t Size)
     return false;
 }
 
-// A triangle-list mesh object with room for Count facets, their lists at full length.
+// A triangle-list mesh object with room for Count facets. The lists grow
+// as the facets are decoded: sizing them first would fill them with zeros
+// only to overwrite every one.
 TMeshObject FacetMesh(uint64_t Count)
 {
     TMeshObject mo;
     mo.Mode = momTriangles;
     ReserveLarge(mo.Vertices, Count * 3);
     ReserveLarge(mo.Normals, Count * 3);
-    mo.Vertices.resize(Count * 3);
-    mo.Normals.resize(Count * 3);
     return mo;
 }
 
-// Decodes Count facet records from P into the facets First, First + 1, ...
-// of Mesh; false with the message at a coordinate that is not a finite number.
+// Decodes Count facet records from P and appends them to Mesh, which holds
+// the facets before First; false with the message at a coordinate that is
+// not a finite number.
 bool DecodeFacets(const unsigned char* P, uint64_t First, uint64_t Count, TMeshObject& Mesh, std::string& Error)
 {
-    TVector3f* v = Mesh.Vertices.data() + 3 * First;
-    TVector3f* nn = Mesh.Normals.data() + 3 * First;
-    for (uint64_t i = 0; i < Count; ++i, P += FacetSize, v += 3, nn += 3) {
+    for (uint64_t i = 0; i < Count; ++i, P += FacetSize) {
         float f[12];
         for (int k = 0; k < 12; ++k) f[k] = ReadF32(P + 4 * k);
         for (int k = 3; k < 12; ++k) {
@@ -82,10 +81,10 @@ bool DecodeFacets(const unsigned char* P, uint64_t First, uint64_t Count, TMeshO
         const TVector3f n{f[0], f[1], f[2]};
         TVector3f a{f[3], f[4], f[5]}, b{f[6], f[7], f[8]}, c{f[9], f[10], f[11]};
         OrderByStoredNormal(n, a, b, c);
-        v[0] = a;
-        v[1] = b;
-        v[2] = c;
-        nn[0] = nn[1] = nn[2] = n;
+        Mesh.Vertices.push_back(a);
+        Mesh.Vertices.push_back(b);
+        Mesh.Vertices.push_back(c);
+        for (int k = 0; k < 3; ++k) Mesh.Normals.push_back(n);
     }
     return true;
 }

@@ -1,6 +1,10 @@
 // The ".fnc" part-program writer: the job's move list as G-code lines for a four-axis mill with a rotary axis.
 #include "output/fnc_writer.h"
 
+#include <algorithm>
+#include <iterator>
+#include <thread>
+
 #include "base/format_length.h"
 #include "base/whole_file.h"
 #include "base/format_float.h"
@@ -49,31 +53,73 @@ public:
             return;
         }
         Approach();
-        bool afterRapid = false;
-        for (const TLinears& m : J.Moves) {
-            const double third = RadialWord(T.DatumIndex, J.FRadius, m.Axis3);
-            const double fourth = ToDegrees(m.RotaryAxis);
-            if (m.MoveType == mtRapid) {
-                RapidLine(m.Axis1, m.Axis2, third, fourth);
-                afterRapid = true;
-            } else if (afterRapid) {
-                FullFeedLine(m.Axis1, m.Axis2, third, fourth);
-                afterRapid = false;
-            } else {
-                ModalFeedLine(m.Axis1, m.Axis2, third, fourth);
-            }
+        const std::size_t count = J.Moves.size();
+        if (LineEnds || count < ParallelMoves) {
+            Moves(0, count);
+        } else {
+            // What a line writes depends only on the words the move before
+            // it left, so the second half is written beside the first from
+            // the state its first move finds.
+            const std::size_t mid = count / 2;
+            std::string second;
+            ReserveLarge(second, 32 * (count - mid));
+            TProgramBuilder rest(J, T, second, nullptr);
+            rest.SetStateAfter(mid - 1);
+            std::thread worker([&] { rest.Moves(mid, count); });
+            Moves(0, mid);
+            worker.join();
+            Out += second;
+            std::copy(std::begin(rest.Last), std::end(rest.Last), std::begin(Last));
         }
         FullFeedLine(Last[0], Last[1], ClearanceHeight(), Last[3]);
         EndBlock();
     }
 
 private:
+    // Below this many moves the program is written on one thread.
+    static constexpr std::size_t ParallelMoves = 50000;
+
+    void Moves(std::size_t Begin, std::size_t End)
+    {
+        for (std::size_t i = Begin; i < End; ++i) {
+            const TLinears& m = J.Moves[i];
+            const double third = RadialWord(T.DatumIndex, J.FRadius, m.Axis3);
+            const double fourth = ToDegrees(m.RotaryAxis);
+            if (m.MoveType == mtRapid) {
+                RapidLine(m.Axis1, m.Axis2, third, fourth);
+                AfterRapid = true;
+            } else if (AfterRapid) {
+                FullFeedLine(m.Axis1, m.Axis2, third, fourth);
+                AfterRapid = false;
+            } else {
+                ModalFeedLine(m.Axis1, m.Axis2, third, fourth);
+            }
+        }
+    }
+
+    // The words as Moves leaves them after move Index: every line sets them
+    // all, the rotary one reduced after a rapid move and on the full line
+    // that follows one.
+    void SetStateAfter(std::size_t Index)
+    {
+        const TLinears& m = J.Moves[Index];
+        const bool rapid = m.MoveType == mtRapid;
+        const bool full = !rapid && Index > 0 && J.Moves[Index - 1].MoveType == mtRapid;
+        const double fourth = ToDegrees(m.RotaryAxis);
+        Last[0] = m.Axis1;
+        Last[1] = m.Axis2;
+        Last[2] = RadialWord(T.DatumIndex, J.FRadius, m.Axis3);
+        Last[3] = rapid || full ? ReduceAngle(fourth) : fourth;
+        AfterRapid = rapid;
+    }
+
     const TFNCJob& J;
     const TFNCTarget& T;
     std::string& Out;
     std::vector<std::size_t>* LineEnds;
     const std::string FeedWord;
     double Last[4] = {Unwritten, Unwritten, Unwritten, Unwritten};
+    bool AfterRapid = false;
 
     std::string Length(double Mm) const { return FormatLength(J.Units, Mm); }
     double ClearanceHeight() const { return ::ClearanceHeight(T.DatumIndex, J.FRadius); }

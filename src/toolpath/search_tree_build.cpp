@@ -37,10 +37,16 @@ struct TCentreSpan {
     int Axis = 0;
 };
 
+// Above this many triangles a split's axis is chosen from an even sample of
+// their centres: a longest axis hardly differs from that of the whole, and
+// measuring every centre at every level was a third of the build.
+constexpr uint32_t SampledSpanLimit = 1024;
+
 TCentreSpan CentreSpan(const std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end)
 {
     TCentreSpan span;
-    for (uint32_t i = begin; i < end; ++i)
+    const uint32_t step = end - begin > SampledSpanLimit ? (end - begin) / (SampledSpanLimit / 2) : 1;
+    for (uint32_t i = begin; i < end; i += step)
         for (int k = 0; k < 3; ++k) {
             const double c = Centre(records[i], k);
             span.Lo[k] = std::min(span.Lo[k], c);
@@ -55,8 +61,12 @@ TCentreSpan CentreSpan(const std::vector<TBuildRecord>& records, uint32_t begin,
 uint32_t SplitAtMedian(std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end, int axis)
 {
     const uint32_t mid = begin + (end - begin) / 2;
+    // Compared in floats, which only the tree's shape depends on: at worst
+    // two centres near the largest float both come out infinite and tie.
     std::nth_element(records.begin() + begin, records.begin() + mid, records.begin() + end,
-                     [axis](const TBuildRecord& a, const TBuildRecord& b) { return Centre(a, axis) < Centre(b, axis); });
+                     [axis](const TBuildRecord& a, const TBuildRecord& b) {
+                         return a.Lo[axis] + a.Hi[axis] < b.Lo[axis] + b.Hi[axis];
+                     });
     return mid;
 }
 
@@ -76,10 +86,14 @@ constexpr uint32_t AreaSplitLimit = 256;
 // the borders of equal bins of the box centres along their longest axis.
 // Falls back to the median when all centres fall into one bin or a half would
 // hold less than an eighth, which also bounds the depth of the tree.
-uint32_t SplitByArea(std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end)
+// Span is that of the centres of records[begin, end). When Halves is given
+// and the split is by area, it receives the spans of the two halves, which
+// the bins collect on the way, and Collected turns true; a median split
+// leaves both alone.
+uint32_t SplitByArea(std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end, const TCentreSpan& span,
+                     TCentreSpan (*Halves)[2], bool& Collected)
 {
     constexpr int Bins = 12;
-    const TCentreSpan span = CentreSpan(records, begin, end);
     const double* clo = span.Lo;
     const double* chi = span.Hi;
     const int axis = span.Axis;
@@ -87,12 +101,17 @@ uint32_t SplitByArea(std::vector<TBuildRecord>& records, uint32_t begin, uint32_
         float Lo[3] = {INFINITY, INFINITY, INFINITY};
         float Hi[3] = {-INFINITY, -INFINITY, -INFINITY};
         uint32_t Count = 0;
+        // Selects written out in full, so they compile to min and max
+        // instructions rather than a branch around each store.
         void Add(const float* lo, const float* hi)
         {
-            for (int j = 0; j < 3; ++j) {
-                Lo[j] = std::min(Lo[j], lo[j]);
-                Hi[j] = std::max(Hi[j], hi[j]);
-            }
+            const float l0 = Lo[0], l1 = Lo[1], l2 = Lo[2], h0 = Hi[0], h1 = Hi[1], h2 = Hi[2];
+            Lo[0] = lo[0] < l0 ? lo[0] : l0;
+            Lo[1] = lo[1] < l1 ? lo[1] : l1;
+            Lo[2] = lo[2] < l2 ? lo[2] : l2;
+            Hi[0] = hi[0] > h0 ? hi[0] : h0;
+            Hi[1] = hi[1] > h1 ? hi[1] : h1;
+            Hi[2] = hi[2] > h2 ? hi[2] : h2;
         }
         float HalfArea() const
         {
@@ -109,10 +128,18 @@ uint32_t SplitByArea(std::vector<TBuildRecord>& records, uint32_t begin, uint32_
     if (!(chi[axis] > clo[axis])) return SplitAtMedian(records, begin, end, axis);
     const double scale = Bins / (chi[axis] - clo[axis]);
     TBin bins[Bins];
+    TCentreSpan centres[Bins];
     for (uint32_t i = begin; i < end; ++i) {
-        TBin& b = bins[binOf(records[i], axis, scale)];
+        const int bin = binOf(records[i], axis, scale);
+        TBin& b = bins[bin];
         ++b.Count;
         b.Add(records[i].Lo, records[i].Hi);
+        if (Halves)
+            for (int k = 0; k < 3; ++k) {
+                const double c = Centre(records[i], k);
+                centres[bin].Lo[k] = std::min(centres[bin].Lo[k], c);
+                centres[bin].Hi[k] = std::max(centres[bin].Hi[k], c);
+            }
     }
     float rightCost[Bins];
     TBin right;
@@ -135,6 +162,19 @@ uint32_t SplitByArea(std::vector<TBuildRecord>& records, uint32_t begin, uint32_
         }
     }
     if (bestBin < 0) return SplitAtMedian(records, begin, end, axis);
+    if (Halves) {
+        for (int b = 0; b < Bins; ++b) {
+            TCentreSpan& half = (*Halves)[b <= bestBin ? 0 : 1];
+            for (int k = 0; k < 3; ++k) {
+                half.Lo[k] = std::min(half.Lo[k], centres[b].Lo[k]);
+                half.Hi[k] = std::max(half.Hi[k], centres[b].Hi[k]);
+            }
+        }
+        for (TCentreSpan& half : *Halves)
+            for (int k = 1; k < 3; ++k)
+                if (half.Hi[k] - half.Lo[k] > half.Hi[half.Axis] - half.Lo[half.Axis]) half.Axis = k;
+        Collected = true;
+    }
     const auto middle = std::partition(records.begin() + begin, records.begin() + end,
                                        [&](const TBuildRecord& r) { return binOf(r, axis, scale) <= bestBin; });
     return uint32_t(middle - records.begin());
@@ -154,8 +194,9 @@ TSearchTreeNode Union(const TSearchTreeNode& a, const TSearchTreeNode& b, int32_
 
 // Builds the subtree over records[begin, end) in depth-first order into nodes,
 // with node indices counted from offset.
+// Span, when given, is that of the centres of records[begin, end).
 void BuildRange(std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end, std::vector<TSearchTreeNode>& nodes,
-                int32_t offset)
+                int32_t offset, const TCentreSpan* span = nullptr)
 {
     const std::size_t self = nodes.size();
     nodes.push_back(TSearchTreeNode{});
@@ -175,11 +216,21 @@ void BuildRange(std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end
         nodes[self] = leaf;
         return;
     }
-    const uint32_t mid =
-        end - begin <= AreaSplitLimit ? SplitByArea(records, begin, end) : SplitAtMedian(records, begin, end);
-    BuildRange(records, begin, mid, nodes, offset);
+    // Below the area limit the halves' spans come with the split, unless
+    // they will be leaves and need none.
+    TCentreSpan halves[2];
+    bool known = false;
+    uint32_t mid;
+    if (end - begin <= AreaSplitLimit) {
+        const bool collect = end - begin > 2 * LeafSize;
+        mid = SplitByArea(records, begin, end, span ? *span : CentreSpan(records, begin, end),
+                          collect ? &halves : nullptr, known);
+    } else {
+        mid = SplitAtMedian(records, begin, end);
+    }
+    BuildRange(records, begin, mid, nodes, offset, known ? &halves[0] : nullptr);
     const std::size_t second = nodes.size();
-    BuildRange(records, mid, end, nodes, offset);
+    BuildRange(records, mid, end, nodes, offset, known ? &halves[1] : nullptr);
     nodes[self] = Union(nodes[self + 1], nodes[second], int32_t(second) + offset);
 }
 
@@ -200,14 +251,31 @@ void SetSlab(TSearchTreeNode& n, const TSlabSum& sum, const TCornerRows& rows)
     float axis[3];
     for (int k = 0; k < 3; ++k) axis[k] = float(sum.Area[k] / length);
     // Products of two floats are exact in double, so only the sums round.
-    double low = INFINITY, high = -INFINITY;
-    for (uint32_t i = sum.Begin; i < sum.End; ++i)
-        for (std::size_t k = 0; k < 3; ++k) {
-            const TVector3f p = rows.At(i, k);
-            const double v = double(axis[0]) * p.x + double(axis[1]) * p.y + double(axis[2]) * p.z;
-            low = std::min(low, v);
-            high = std::max(high, v);
+    // Four lanes of their own, so that the loop runs as vector code.
+    constexpr uint32_t Lanes = 4;
+    double lows[Lanes], highs[Lanes];
+    std::fill_n(lows, Lanes, INFINITY);
+    std::fill_n(highs, Lanes, -INFINITY);
+    const double ax = axis[0], ay = axis[1], az = axis[2];
+    for (std::size_t k = 0; k < 3; ++k) {
+        const float* x = rows.Data + 3 * k * rows.Stride;
+        const float* y = x + rows.Stride;
+        const float* z = y + rows.Stride;
+        uint32_t i = sum.Begin;
+        for (; i + Lanes <= sum.End; i += Lanes)
+            for (uint32_t j = 0; j < Lanes; ++j) {
+                const double v = ax * x[i + j] + ay * y[i + j] + az * z[i + j];
+                lows[j] = std::min(lows[j], v);
+                highs[j] = std::max(highs[j], v);
+            }
+        for (; i < sum.End; ++i) {
+            const double v = ax * x[i] + ay * y[i] + az * z[i];
+            lows[0] = std::min(lows[0], v);
+            highs[0] = std::max(highs[0], v);
         }
+    }
+    const double low = std::min({lows[0], lows[1], lows[2], lows[3]}),
+                 high = std::max({highs[0], highs[1], highs[2], highs[3]});
     // Widened by a few units of the last place, then rounded outwards to floats.
     const double margin = 1e-12 * std::max(std::abs(low), std::abs(high));
     float lo = float(low - margin), hi = float(high + margin);

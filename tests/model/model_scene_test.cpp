@@ -1,6 +1,12 @@
 // Tests of opening a model: reset, read, measure, centre, the inch question, the host calls around them.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
 #include "model/model_scene.h"
 #include "model_fixtures.h"
 #include "recording_host.h"
@@ -209,4 +215,52 @@ TEST(MeasureModel, MeasuresInSceneCoordinates)
     EXPECT_NEAR(s.ModelMax.x, 6.0f, 1e-5);
     EXPECT_NEAR(s.ModelMin.z, -2.0f, 1e-5);
     EXPECT_NEAR(s.ModelMax.y, 4.0f, 1e-5);
+}
+
+// Centring a triangle list takes a quick pass where it can; a face group of
+// the same vertices is always measured vertex by vertex, so both must end
+// with the same bits, also where the quick pass has to give way (a zero
+// corner, a coordinate that is not a number).
+TEST(CentreModel, QuickPassEndsBitForBitAsVertexByVertex)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::vector<TVector3f>> cases = {
+        {{100.1f, -250.3f, 40.7f}, {130.9f, -200.05f, 41.3f}, {117.3f, -243.9f, 99.1f}},
+        // Several lanes' worth plus a remainder, values that round when moved.
+        {{1e7f, 3.3f, -7.1f},      {1e7f + 1.0f, -2.5f, 8.25f}, {0.1f, 0.2f, 0.3f},   {-0.0f, 4.0f, -5.0f},
+         {9.75f, -1e-3f, 2.0f},    {-123.456f, 7.0f, 1e-7f},    {5.5f, 5.5f, 5.5f},   {3.0f, -0.0f, 2.0f},
+         {1.0f, 1.0f, 1.0f},       {2.0f, 2.0f, 2.0f},          {3.0f, 3.0f, 3.0f},   {4.0f, 4.0f, 4.0f},
+         {-4.0f, -8.0f, 16.0f},    {6.0f, 6.0f, -6.0f},         {7.0f, 7.5f, 7.25f}},
+        {{0.0f, 1.0f, 2.0f}, {5.0f, 6.0f, 7.0f}, {-0.0f, 3.0f, 4.0f}},        // a zero corner
+        {{1.0f, 2.0f, 3.0f}, {nan, 6.0f, 7.0f}, {4.0f, -3.0f, 9.0f}},         // not a number
+        {{2.0f, 2.0f, 2.0f}, {2.0f, 2.0f, 2.0f}, {2.0f, 2.0f, 2.0f}},         // no extent
+    };
+    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        TModelScene quick, slow;
+        TMeshObject list;
+        list.Mode = momTriangles;
+        list.Vertices = cases[c];
+        TMeshObject group = list;
+        group.Mode = momFaceGroups;
+        TFaceGroup all;
+        for (int32_t i = 0; i < int32_t(list.Vertices.size()); ++i) all.VertexIndices.push_back(i);
+        group.FaceGroups.push_back(all);
+        quick.Model3D.MeshObjects = {list};
+        slow.Model3D.MeshObjects = {group};
+        quick.CentreModel();
+        slow.CentreModel();
+        const auto& a = quick.Model3D.MeshObjects[0].Vertices;
+        const auto& b = slow.Model3D.MeshObjects[0].Vertices;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(bits(a[i].x), bits(b[i].x)) << "case " << c << " vertex " << i;
+            EXPECT_EQ(bits(a[i].y), bits(b[i].y)) << "case " << c << " vertex " << i;
+            EXPECT_EQ(bits(a[i].z), bits(b[i].z)) << "case " << c << " vertex " << i;
+        }
+        for (const auto& [p, q] : {std::pair{quick.ModelMin, slow.ModelMin}, std::pair{quick.ModelMax, slow.ModelMax}}) {
+            EXPECT_EQ(bits(p.x), bits(q.x)) << "case " << c;
+            EXPECT_EQ(bits(p.y), bits(q.y)) << "case " << c;
+            EXPECT_EQ(bits(p.z), bits(q.z)) << "case " << c;
+        }
+    }
 }

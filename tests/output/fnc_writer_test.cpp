@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -335,4 +336,36 @@ TEST_F(FncWriterFile, AxisLettersOtherThanOneLetterAreRefusedBeforeAnythingIsWri
         EXPECT_EQ(fs::exists(target.FileName), c.Good) << c.Letter;
         fs::remove(target.FileName);
     }
+}
+
+// A long program is written in two halves at once; the second half starts
+// from the words the first half's last move leaves. Whatever that move is (a
+// rapid, the full line after one, a modal line at a full turn), the file must
+// hold exactly the lines written one after the other.
+TEST_F(FncWriterFile, LongProgramWrittenInHalvesIsTheSameAsLineByLine)
+{
+    const std::vector<TLinears> pattern = {Move(1, 0.5, 359.99996), Move(1, 0.5, 360, mtRapid), Move(1, 0.5, 360),
+                                           Move(1, 0.75, 360),      Move(2, 0.75, 10),          Move(2, 1, 10.00001)};
+    TFNCTarget target = Target();
+    target.FileName = (Dir / "part.fnc").string();
+    for (const int32_t type : {0, 2})
+        for (std::size_t shift = 0; shift < pattern.size(); ++shift) {
+            std::vector<TLinears> moves;
+            for (std::size_t i = 0; moves.size() < 60001; ++i) {
+                TLinears m = pattern[(i + shift) % pattern.size()];
+                m.Axis1 += double(i / pattern.size()) * 0.25;
+                moves.push_back(m);
+            }
+            TFNCJob job = Job(moves);
+            job.MachiningType = type;
+            ASSERT_EQ(WriteFNCProgram(job, target), "");
+            std::string expected;
+            for (const std::string& line : BuildFNCProgram(job, target)) expected += line + "\r\n";
+            // Compared as a whole, with the place of the first difference, not shown: megabytes.
+            const std::string bytes = Read(target.FileName);
+            const std::size_t same = std::size_t(
+                std::mismatch(bytes.begin(), bytes.end(), expected.begin(), expected.end()).first - bytes.begin());
+            EXPECT_TRUE(bytes == expected) << "type " << type << " shift " << shift << ": differs from byte " << same
+                                           << ", \"" << expected.substr(same, 40) << "\"";
+        }
 }
