@@ -118,6 +118,12 @@ void WindowRound(benchmark::State& state)
     for (int i = 0; i < 4; ++i) form->NextButtClick();
 
     TPaintWatch watch;
+    double frameMs = 0.0, longestFrameMs = 0.0;
+    QObject::connect(form->SceneViewer, &TSceneViewer::FrameDrawn, &watch, [&] {
+        watch.Frame();
+        frameMs += form->SceneViewer->LastFrameMilliseconds();
+        longestFrameMs = std::max(longestFrameMs, form->SceneViewer->LastFrameMilliseconds());
+    });
     QApplication::instance()->installEventFilter(&watch);
     for (auto _ : state) {
         watch.Start();
@@ -127,6 +133,8 @@ void WindowRound(benchmark::State& state)
     state.counters["moves"] = double(form->Job->Toolpath.LinearCount);
     QApplication::instance()->removeEventFilter(&watch);
     state.counters["frames"] = double(watch.Frames.Count);
+    state.counters["frames_ms"] = frameMs;
+    state.counters["longest_frame_ms"] = longestFrameMs;
     state.counters["first_frame_ms"] = double(watch.Frames.First);
     state.counters["max_frame_gap_ms"] = double(watch.Frames.MaxGap);
     state.counters["paints"] = double(watch.Paints.Count);

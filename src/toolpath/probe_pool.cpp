@@ -114,6 +114,13 @@ void TProbePool::Work()
 void TProbePool::ProbeAll(const TSampleProbe& Probe, const std::vector<TProbeSample>& Samples,
                           std::vector<TProbeResult>& Results, const TResultsReady& Ready)
 {
+    Start(Probe, Samples, Results);
+    Finish(Ready);
+}
+
+void TProbePool::Start(const TSampleProbe& Probe, const std::vector<TProbeSample>& Samples,
+                       std::vector<TProbeResult>& Results)
+{
     Results.assign(Samples.size(), TProbeResult{});
     Finished.assign(Samples.size(), 0);
     HandedOver = 0;
@@ -123,8 +130,8 @@ void TProbePool::ProbeAll(const TSampleProbe& Probe, const std::vector<TProbeSam
     Next = 0;
     Failure = nullptr;
     // A short ring is not worth waking anyone for.
-    const bool parallel = !Workers.empty() && Samples.size() > 2 * MinChunk;
-    if (parallel) {
+    Parallel = !Workers.empty() && Samples.size() > 2 * MinChunk;
+    if (Parallel) {
         {
             std::lock_guard<std::mutex> g(Lock);
             Busy = static_cast<int>(Workers.size());
@@ -132,11 +139,16 @@ void TProbePool::ProbeAll(const TSampleProbe& Probe, const std::vector<TProbeSam
         }
         Wake.notify_all();
     }
+}
+
+void TProbePool::Finish(const TResultsReady& Ready)
+{
     RunChunks(Ready ? &Ready : nullptr);
-    if (parallel && !WatchFor([&] { return Busy.load(std::memory_order_acquire) == 0; })) {
+    if (Parallel && !WatchFor([&] { return Busy.load(std::memory_order_acquire) == 0; })) {
         std::unique_lock<std::mutex> g(Lock);
         Done.wait(g, [&] { return Busy == 0; });
     }
+    Parallel = false;
     if (Failure) std::rethrow_exception(Failure);
     if (Ready) HandOverFinished(Ready);
 }

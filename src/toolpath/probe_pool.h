@@ -41,6 +41,14 @@ public:
     void ProbeAll(const TSampleProbe& Probe, const std::vector<TProbeSample>& Samples,
                   std::vector<TProbeResult>& Results, const TResultsReady& Ready = {});
 
+    // ProbeAll in two halves: Start sets the other threads to work and
+    // returns, so that the caller can do something else meanwhile; Finish
+    // joins in and returns once every result is in. The arguments must stay
+    // until then, and nothing else may start in between.
+    void Start(const TSampleProbe& Probe, const std::vector<TProbeSample>& Samples,
+               std::vector<TProbeResult>& Results);
+    void Finish(const TResultsReady& Ready = {});
+
 private:
     void Work();
     void RunChunks(const TResultsReady* Ready);
@@ -60,5 +68,6 @@ private:
     std::atomic<std::size_t> Next{0};
     std::vector<std::size_t> Finished;  // at a chunk's first sample: its end, once its results are in
     std::size_t HandedOver = 0;           // results passed to Ready so far
+    bool Parallel = false;                // the other threads work on this job
     std::exception_ptr Failure;
 };

@@ -44,9 +44,10 @@ void ReserveMoves(TMoveList& List, double Length, double Linear, double Angular)
     }
 }
 
-TRingProber::TRingProber(const TStrategyInputs& Inputs, const TProbeFunction& Probe)
+TRingProber::TRingProber(const TStrategyInputs& Inputs, const TProbeFunction& Probe, TProbePool* SharedPool)
     : Probe(Probe), r(Inputs.FRadius + Inputs.FToolRadius), cx(Inputs.CentreX), cz(Inputs.CentreZ),
-      Pool(std::make_unique<TProbePool>(ThreadsFor(Inputs.Threads)))
+      OwnPool(SharedPool ? nullptr : std::make_unique<TProbePool>(ThreadsFor(Inputs.Threads))),
+      Pool(SharedPool ? SharedPool : OwnPool.get())
 {
 }
 
@@ -96,14 +97,45 @@ void TRingProber::AddRevolution(double AngularIncrement, bool Reverse, float& Y,
 
 int64_t TRingProber::ProbeAndAppendHits(TMoveList& List, double FBilletLength)
 {
+    Start();
+    return FinishAndAppendHits(List, FBilletLength);
+}
+
+void TRingProber::Start()
+{
+    if (!Probe) return;
+    Pool->Start(Probe, Samples, Results);
+    Started = true;
+}
+
+int64_t TRingProber::FinishAndAppendHits(TMoveList& List, double FBilletLength)
+{
     if (!Probe) return ProbeAll();
+    if (!Started) Start();
+    Started = false;
     // The moves of the first samples go in while the last are still probed.
-    Pool->ProbeAll(Probe, Samples, Results, [&](std::size_t begin, std::size_t end) {
+    Pool->Finish([&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
             if (Results[i].Hit)
                 List.AddMove(mtFinishing, Samples[i].Start.y, 0.0, Results[i].Depth, Samples[i].Rotary, FBilletLength);
     });
     return static_cast<int64_t>(Samples.size());
+}
+
+TRingProber::~TRingProber()
+{
+    // Its pool's threads may still be probing its samples.
+    try {
+        Discard();
+    } catch (...) {
+    }
+}
+
+void TRingProber::Discard()
+{
+    if (!Started) return;
+    Started = false;
+    Pool->Finish();
 }
 
 int64_t TRingProber::ProbeAll()
@@ -121,20 +153,45 @@ int64_t RunRevolutions(TMoveList& List, const TStrategyInputs& Inputs, const TPr
     const double angular = AngularIncrementOf(Inputs);
     const double halfLength = Inputs.FBilletLength / 2;
     ReserveMoves(List, Inputs.FBilletLength, linear, angular);
-    TRingProber prober(Inputs, Probe);
+    // Two rings take turns: while the window runs its events after one ring,
+    // the next is already being probed.
+    TRingProber first(Inputs, Probe);
+    TRingProber second(Inputs, Probe, first.SharedPool());
+    TRingProber* ring = &first;
+    TRingProber* ahead = &second;
+    const auto reversed = [&] { return Callbacks.ReverseRotation && Callbacks.ReverseRotation(); };
+    const auto begin = [&](TRingProber& Prober, bool Reverse, float& Y) {
+        Prober.Clear();
+        Prober.AddRevolution(angular, Reverse, Y, Dy);
+        Prober.Start();
+    };
     int64_t probes = 0;
 
     float y = static_cast<float>(-halfLength);
+    bool reverse = reversed();
+    begin(*ring, reverse, y);
     while (true) {
-        const bool reverse = Callbacks.ReverseRotation && Callbacks.ReverseRotation();
-        prober.Clear();
-        prober.AddRevolution(angular, reverse, y, Dy);
-        probes += prober.ProbeAndAppendHits(List, Inputs.FBilletLength);
-
+        probes += ring->FinishAndAppendHits(List, Inputs.FBilletLength);
         if (Step != 0.0) y = static_cast<float>(y + Step);
+        // A length that is not a number ends the run too.
+        const bool more = y <= halfLength;
+        // The next ring starts in the direction of this one; it is dropped
+        // if the run ends here or the direction changed meanwhile.
+        const float aheadY = y;
+        if (more) begin(*ahead, reverse, y);
         if (Callbacks.ShowPaths) Callbacks.ShowPaths();
-        if (!(y <= halfLength)) break;  // a length that is not a number ends the run too
-        if (Callbacks.EscapePressed && Callbacks.EscapePressed()) break;
+        if (!more) break;
+        if (Callbacks.EscapePressed && Callbacks.EscapePressed()) {
+            ahead->Discard();
+            break;
+        }
+        if (const bool now = reversed(); now != reverse) {
+            ahead->Discard();
+            reverse = now;
+            y = aheadY;
+            begin(*ahead, reverse, y);
+        }
+        std::swap(ring, ahead);
     }
     List.AppendRetract();
     return probes;

@@ -42,7 +42,13 @@ int64_t RunRevolutions(TMoveList& List, const TStrategyInputs& Inputs, const TPr
 // is the same whatever the number of threads.
 class TRingProber {
 public:
-    TRingProber(const TStrategyInputs& Inputs, const TProbeFunction& Probe);
+    // A prober with Pool uses that pool of another prober, which must
+    // outlive it; otherwise it has a pool of its own.
+    TRingProber(const TStrategyInputs& Inputs, const TProbeFunction& Probe, TProbePool* SharedPool = nullptr);
+    ~TRingProber();
+    TRingProber(const TRingProber&) = delete;
+    TRingProber& operator=(const TRingProber&) = delete;
+    TProbePool* SharedPool() const { return Pool; }
 
     void Clear() { Samples.clear(); }
     // Adds the sample at angle a (radians) and axial position y with its rotary value.
@@ -55,6 +61,12 @@ public:
     int64_t ProbeAll();
     // Probes them and appends a finishing move for every hit, in order.
     int64_t ProbeAndAppendHits(TMoveList& List, double FBilletLength);
+    // The same in two halves: Start sets the pool's other threads probing,
+    // FinishAndAppendHits joins in and appends. Discard waits for a started
+    // ring and drops its results.
+    void Start();
+    int64_t FinishAndAppendHits(TMoveList& List, double FBilletLength);
+    void Discard();
 
     std::vector<TProbeSample> Samples;
     std::vector<TProbeResult> Results;
@@ -62,7 +74,9 @@ public:
 private:
     const TProbeFunction& Probe;
     double r, cx, cz;
-    std::unique_ptr<TProbePool> Pool;
+    std::unique_ptr<TProbePool> OwnPool;
+    TProbePool* Pool;
+    bool Started = false;
     // One revolution's samples at y = 0, forwards and reversed, for the
     // increment beside them (not a number until worked out).
     std::vector<TProbeSample> Turns[2];

@@ -1,6 +1,7 @@
 // Tests of the Round, Spiral and Linear strategies with stand-in probes, and of parallel probing with the real one.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
@@ -348,11 +349,13 @@ TEST(Strategies, ParallelProbingGivesTheSameListAsSequential)
     };
     for (TStrategy strategy : {RoundStrategy, SpiralStrategy, LinearStrategy}) {
         TStrategyInputs in = Inputs(0.5, 4, 40);
-        const TRun one = Record(strategy, in, {false, true}, -1, f);
+        // Direction changes and an Esc drop a ring probed ahead.
+        const std::vector<bool> turns{false, true, true, false, true};
+        const TRun one = Record(strategy, in, turns, 30, f);
         ASSERT_GT(one.list.LinearCount, 1000);
         for (int threads : {2, 3}) {
             in.Threads = threads;
-            const TRun many = Record(strategy, in, {false, true}, -1, f);
+            const TRun many = Record(strategy, in, turns, 30, f);
             ASSERT_EQ(many.list.LinearCount, one.list.LinearCount);
             EXPECT_EQ(many.probes, one.probes);
             for (int i = 0; i < one.list.LinearCount; ++i) {
@@ -421,3 +424,32 @@ TEST(ProbePool, AFailedProbeEndsTheRingWithItsErrorAndThePoolGoesOn)
 }
 
 }  // namespace
+
+TEST(Strategies, TheNextRingIsProbedWhileTheWindowRunsItsEvents)
+{
+    // The redraw after the first ring waits until a sample of the second
+    // ring has been probed, which only another thread can do meanwhile.
+    std::atomic<float> lastY{-1000.0f};
+    const TProbeFunction probe = [&](const TVector3f& s, const TVector3f&, double& d) {
+        lastY = s.y;
+        d = 1.0;
+        return true;
+    };
+    TStrategyInputs in = Inputs(1, 1, 10);
+    in.Threads = 2;
+    TMoveList list;
+    TStrategyCallbacks cb;
+    bool overlapped = false;
+    int redraws = 0;
+    cb.ShowPaths = [&] {
+        if (redraws++ != 0) return;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!overlapped && std::chrono::steady_clock::now() < until) {
+            overlapped = lastY.load() > -5.0f + 0.5f;
+            std::this_thread::yield();
+        }
+    };
+    RoundStrategy(list, in, probe, cb);
+    EXPECT_TRUE(overlapped);
+    EXPECT_EQ(list.LinearCount, 11 * 361 + 1);
+}
