@@ -10,24 +10,26 @@
 #include "../toolpath/ridged_body.h"
 #include "viewer_host.h"
 
-// Usage: scene_shots MODEL|ridged STRATEGY(0,1,2,-1 none) OUT.png [roughing] [orbit] [hidebillet] [hidemodel]
+// Usage: scene_shots MODEL|ridged STRATEGY(0,1,2,-1 none) OUT.png [roughing] [orbit] [hidebillet] [hidemodel] [fine]
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (argc < 4) return 2;
     const std::string model = argv[1];
     const int strategy = std::atoi(argv[2]);
-    bool roughing = false, orbit = false, hideBillet = false, hideModel = false;
+    bool roughing = false, orbit = false, hideBillet = false, hideModel = false, fine = false;
     for (int i = 4; i < argc; ++i) {
         const std::string a = argv[i];
         roughing |= a == "roughing";
         orbit |= a == "orbit";
         hideBillet |= a == "hidebillet";
         hideModel |= a == "hidemodel";
+        fine |= a == "fine";
     }
     TVelmora4DOptions options;
-    options.AngularIncrement = 2.0;
-    options.LinearIncrement = 1.0;
+    // Fine: the increments of a finishing job, some 300,000 moves.
+    options.AngularIncrement = fine ? 0.5 : 2.0;
+    options.LinearIncrement = fine ? 0.25 : 1.0;
     options.MaxCutDepth = 6.0;
     TViewerHost host;
     TJob job(options, host);

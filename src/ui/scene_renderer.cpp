@@ -87,7 +87,7 @@ bool TSceneRenderer::Initialize(QString& Error)
     FAxes = {int(figures.size()), int(axes.size())};
     figures.insert(figures.end(), axes.begin(), axes.end());
 
-    for (auto* b : {&FModelBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer}) {
+    for (auto* b : {&FModelBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer, &FThinBuffer}) {
         if (!b->create()) {
             Error = QStringLiteral("no vertex buffers");
             return false;
@@ -104,7 +104,9 @@ bool TSceneRenderer::Initialize(QString& Error)
 
 void TSceneRenderer::Release()
 {
-    for (auto* b : {&FModelBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer}) b->destroy();
+    for (auto* b : {&FModelBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer, &FThinBuffer}) b->destroy();
+    FThinned = {};
+    FPathSource = nullptr;
     FSceneLayer.reset();
     FPathLayer.reset();
     FLayersValid = false;
@@ -128,6 +130,7 @@ void TSceneRenderer::UploadPath(const TLinesCache& Cache, std::size_t Kept)
 {
     const std::vector<TPathVertex>& v = Cache.Vertices();
     static_assert(sizeof(TPathVertex) == PathVertexBytes);
+    FPathSource = &v;
     FPathUploaded = std::min(FPathUploaded, Kept);
     // Vertices drawn into the path layer that the path no longer has as
     // they were: the layer starts again from the scene.
@@ -249,8 +252,22 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
     }
     if (pathVertices > FLayerPath) {
         FPathLayer->bind();
-        // The strip goes on from the last vertex already drawn.
-        DrawPath(FLayerPath > 0 ? FLayerPath - 1 : 0, pathVertices);
+        if (FLayerPath == 0 && FSoftware && pathVertices > SoftwareSmoothLimit && FPathSource) {
+            // A software rasteriser pays for every vertex, and a long path has
+            // many more than the frame can show: it gets only those that make
+            // a difference of half a pixel.
+            TStripView view;
+            std::copy_n(View.constData(), 16, view.Eye);
+            view.PixelsAtUnitDepth = std::min(double(Projection(0, 0)) * In.PixelWidth,
+                                              double(Projection(1, 1)) * In.PixelHeight) / 2.0;
+            ThinStripForView(*FPathSource, pathVertices, view, 0.5, FThinned);
+            FThinBuffer.bind();
+            FThinBuffer.allocate(FThinned.data(), int(FThinned.size() * PathVertexBytes));
+            DrawPath(FThinBuffer, 0, FThinned.size());
+        } else {
+            // The strip goes on from the last vertex already drawn.
+            DrawPath(FPathBuffer, FLayerPath > 0 ? FLayerPath - 1 : 0, pathVertices);
+        }
         FLayerPath = pathVertices;
     }
     CopyLayer(FPathLayer->handle(), target, size);
@@ -343,11 +360,11 @@ void TSceneRenderer::DrawOpaque(const TModelScene& Scene, const TFrameInputs& In
     }
 }
 
-void TSceneRenderer::DrawPath(std::size_t First, std::size_t End)
+void TSceneRenderer::DrawPath(QOpenGLBuffer& Buffer, std::size_t First, std::size_t End)
 {
     if (End < First + 2) return;
     FLines.bind();
-    FPathBuffer.bind();
+    Buffer.bind();
     FLines.enableAttributeArray("aPosition");
     FLines.enableAttributeArray("aColour");
     FLines.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, int(PathVertexBytes));

@@ -10,11 +10,12 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "model/mesh.h"
+#include "ui/lines_render.h"
 
 class TModelScene;
-class TLinesCache;
 class QOpenGLFramebufferObject;
 
 // A material of the scene: front diffuse and specular colours, shininess.
@@ -73,6 +74,11 @@ private:
     QOpenGLBuffer FSolidBuffer{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer FFigureBuffer{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer FPathBuffer{QOpenGLBuffer::VertexBuffer};
+    // The path as a frame of a software renderer draws it whole; the cache's
+    // vertices it was last sent from.
+    QOpenGLBuffer FThinBuffer{QOpenGLBuffer::VertexBuffer};
+    std::vector<TPathVertex> FThinned;
+    const std::vector<TPathVertex>* FPathSource = nullptr;
     int FModelVertices = 0;
     bool FSoftware = false;
     std::size_t FModelBytes = 0, FStaticBytes = 0;
@@ -109,7 +115,7 @@ private:
     void ClearTo(const QColor& Background);
     void SetOpaqueState();
     void DrawOpaque(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix);
-    void DrawPath(std::size_t First, std::size_t End);
+    void DrawPath(QOpenGLBuffer& Buffer, std::size_t First, std::size_t End);
     void DrawModel(const QMatrix4x4& ModelMatrix);
     void DrawBillet(const TModelScene& Scene);
     void DrawSolid(const TRange& Range, const QMatrix4x4& Model, const TSceneMaterial& Material);

@@ -1,6 +1,7 @@
 // The toolpath strip's vertices: placement around the billet axis, colours by move kind, and growth by appends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/lines_render.h"
@@ -167,4 +168,80 @@ TEST(LinesRender, TheSameListChangedInPlaceIsRebuilt)
     whole.Refresh(list, Frame, true);
     ASSERT_EQ(cache.Vertices().size(), whole.Vertices().size());
     EXPECT_EQ(cache.Vertices().back().x, whole.Vertices().back().x);
+}
+
+namespace {
+
+// The eye 500 mm in front of the origin on +z, looking down -z; 1000 pixels
+// per millimetre at 1 mm, so 2 pixels per millimetre at the origin.
+TStripView ViewFromFront()
+{
+    TStripView v{};
+    for (float& e : v.Eye) e = 0.0f;
+    v.Eye[0] = v.Eye[5] = v.Eye[10] = v.Eye[15] = 1.0f;
+    v.Eye[14] = -500.0f;
+    v.PixelsAtUnitDepth = 1000.0;
+    return v;
+}
+
+TPathVertex At(double X, double Y, double Z, uint8_t Green = 200)
+{
+    return {float(X), float(Y), float(Z), 40, Green, 30, 255};
+}
+
+// The distance of P from the polyline, in millimetres.
+double DistanceToStrip(const TPathVertex& P, const std::vector<TPathVertex>& Strip)
+{
+    double best = 1e300;
+    for (std::size_t i = 0; i + 1 < Strip.size(); ++i) {
+        const TPathVertex &a = Strip[i], &b = Strip[i + 1];
+        const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+        const double len = dx * dx + dy * dy + dz * dz;
+        double t = len > 0 ? ((P.x - a.x) * dx + (P.y - a.y) * dy + (P.z - a.z) * dz) / len : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        const double ex = a.x + t * dx - P.x, ey = a.y + t * dy - P.y, ez = a.z + t * dz - P.z;
+        best = std::min(best, std::sqrt(ex * ex + ey * ey + ez * ez));
+    }
+    return best;
+}
+
+}  // namespace
+
+TEST(LinesRender, ThinningKeepsWhatAPixelCanShow)
+{
+    // A ring of 50 mm radius (100 pixels) facing the eye, 0.5 degrees a step.
+    std::vector<TPathVertex> ring;
+    for (int i = 0; i <= 720; ++i) {
+        const double a = i * 0.5 * 3.14159265358979323846 / 180.0;
+        ring.push_back(At(50.0 * std::cos(a), 50.0 * std::sin(a), 0.0));
+    }
+    std::vector<TPathVertex> thin;
+    ThinStripForView(ring, ring.size(), ViewFromFront(), 0.5, thin);
+    EXPECT_LT(thin.size(), ring.size() / 5);
+    EXPECT_EQ(thin.front().x, ring.front().x);
+    EXPECT_EQ(thin.back().y, ring.back().y);
+    // Every vertex left out is within a pixel (0.5 mm) of what is drawn.
+    for (const TPathVertex& v : ring) ASSERT_LT(DistanceToStrip(v, thin), 0.5);
+
+    // Only Count vertices are read; a colour change keeps both its vertices.
+    ring[300].g = 10;
+    ThinStripForView(ring, 400, ViewFromFront(), 0.5, thin);
+    EXPECT_EQ(thin.back().y, ring[399].y);
+    const auto kept = [&](std::size_t i) {
+        return std::any_of(thin.begin(), thin.end(), [&](const TPathVertex& v) { return v.x == ring[i].x && v.y == ring[i].y; });
+    };
+    EXPECT_TRUE(kept(299) && kept(300) && kept(301));
+
+    // Steps towards and away from the eye look like one point on the screen,
+    // but decide what the model hides: they stay.
+    std::vector<TPathVertex> zigzag;
+    for (int i = 0; i < 40; ++i) zigzag.push_back(At(i * 0.01, 0.0, i % 2 ? 3.0 : 0.0));
+    ThinStripForView(zigzag, zigzag.size(), ViewFromFront(), 0.5, thin);
+    EXPECT_EQ(thin.size(), zigzag.size());
+
+    // Nothing is left out around and behind the eye.
+    std::vector<TPathVertex> through;
+    for (int i = 0; i < 100; ++i) through.push_back(At(0.001 * i, 0.0, 490.0 + 0.2 * i));
+    ThinStripForView(through, through.size(), ViewFromFront(), 0.5, thin);
+    EXPECT_GE(thin.size(), 50u);
 }
