@@ -303,6 +303,10 @@ private slots:
         for (int stage = 0; stage < 5; ++stage) {
             QCOMPARE(form.CurrentStage(), stage);
             const QString out = Files.filePath(QStringLiteral("export%1").arg(stage));
+            // Keys go to the active window; the last dialog may have left
+            // none active where no window manager hands the focus back.
+            form.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&form));
             focus[stage]->setFocus();
             QTRY_VERIFY(focus[stage]->hasFocus());
             AnswerFileDialog(out);
