@@ -10,6 +10,8 @@ TVertexRange VertexRange(const std::vector<TVector3f>& Vertices, const TVector3f
     // x * 0 = 0, an infinity or a NaN gives a NaN, so the lanes' sums of
     // those products stay 0 only for finite data.
     constexpr std::size_t Lanes = 12;
+    TVertexRange r{Lo, Hi, true};
+    if (Vertices.empty()) return r;
     const float lo0[3] = {Lo.x, Lo.y, Lo.z}, hi0[3] = {Hi.x, Hi.y, Hi.z};
     float lo[Lanes], hi[Lanes], zero[Lanes];
     for (std::size_t j = 0; j < Lanes; ++j) {
@@ -34,7 +36,6 @@ TVertexRange VertexRange(const std::vector<TVector3f>& Vertices, const TVector3f
         hi[j] = std::max(hi[j], v);
         zero[j] += v * 0.0f;
     }
-    TVertexRange r;
     float rlo[3] = {lo0[0], lo0[1], lo0[2]}, rhi[3] = {hi0[0], hi0[1], hi0[2]};
     for (std::size_t j = 0; j < Lanes; ++j) {
         rlo[j % 3] = std::min(rlo[j % 3], lo[j]);
