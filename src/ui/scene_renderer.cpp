@@ -116,14 +116,14 @@ void TSceneRenderer::Release()
 
 void TSceneRenderer::UploadModel(const TFreeForm& Model)
 {
-    const std::vector<TShapeVertex> triangles = ModelTriangles(Model);
+    const std::vector<TVector3f> triangles = ModelTriangles(Model);
     FModelBuffer.bind();
     // An empty buffer still gets a store, so that the old mesh's memory goes.
-    FModelBuffer.allocate(triangles.data(), int(triangles.size() * sizeof(TShapeVertex)));
+    FModelBuffer.allocate(triangles.data(), int(triangles.size() * sizeof(TVector3f)));
     FModelBuffer.release();
     FModelVertices = int(triangles.size());
     ++FModelGeneration;
-    FModelBytes = triangles.size() * sizeof(TShapeVertex);
+    FModelBytes = triangles.size() * sizeof(TVector3f);
 }
 
 void TSceneRenderer::UploadPath(const TLinesCache& Cache, std::size_t Kept)
@@ -327,17 +327,22 @@ void TSceneRenderer::SetOpaqueState()
     glCullFace(GL_BACK);
 }
 
-void TSceneRenderer::DrawOpaque(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix)
+void TSceneRenderer::BindSolids(bool TwoSided)
 {
-    const TVector3f centre = Scene.CentreLine.Position;
     FLit.bind();
+    SetLights(FLit);
     FSolidBuffer.bind();
     FLit.enableAttributeArray("aPosition");
     FLit.enableAttributeArray("aNormal");
     FLit.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TShapeVertex));
     FLit.setAttributeBuffer("aNormal", GL_FLOAT, 3 * sizeof(float), 3, sizeof(TShapeVertex));
-    FLit.setUniformValue("uTwoSided", false);
-    SetLights(FLit);
+    FLit.setUniformValue("uTwoSided", TwoSided);
+}
+
+void TSceneRenderer::DrawOpaque(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix)
+{
+    const TVector3f centre = Scene.CentreLine.Position;
+    BindSolids(false);
     QMatrix4x4 line = Translation(centre.x, centre.y, centre.z);
     line.scale(0.5f, Scene.CentreLine.Height, 0.5f);
     DrawSolid(FCylinder, line, BlueMaterial);
@@ -397,7 +402,7 @@ void TSceneRenderer::DrawModel(const QMatrix4x4& ModelMatrix)
     SetMaterial(FMesh, ModelMatrix, YellowMaterial);
     FModelBuffer.bind();
     FMesh.enableAttributeArray("aPosition");
-    FMesh.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TShapeVertex));
+    FMesh.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TVector3f));
     glDrawArrays(GL_TRIANGLES, 0, FModelVertices);
     FMesh.disableAttributeArray("aPosition");
 }
@@ -410,14 +415,7 @@ void TSceneRenderer::DrawBillet(const TModelScene& Scene)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    FLit.bind();
-    SetLights(FLit);
-    FSolidBuffer.bind();
-    FLit.enableAttributeArray("aPosition");
-    FLit.enableAttributeArray("aNormal");
-    FLit.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TShapeVertex));
-    FLit.setAttributeBuffer("aNormal", GL_FLOAT, 3 * sizeof(float), 3, sizeof(TShapeVertex));
-    FLit.setUniformValue("uTwoSided", true);
+    BindSolids(true);
     QMatrix4x4 billet = Translation(centre.x, centre.y, centre.z);
     billet.scale(Scene.Billet.Radius, Scene.Billet.Height, Scene.Billet.Radius);
     for (const GLenum culled : {GL_FRONT, GL_BACK}) {

@@ -114,6 +114,9 @@ private:
     TLayerKey LayerKey(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix) const;
     void ClearTo(const QColor& Background);
     void SetOpaqueState();
+    // The lit program and the solids' buffer, lights set, both sides lit
+    // or only the front.
+    void BindSolids(bool TwoSided);
     void DrawOpaque(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix);
     void DrawPath(QOpenGLBuffer& Buffer, std::size_t First, std::size_t End);
     void DrawModel(const QMatrix4x4& ModelMatrix);

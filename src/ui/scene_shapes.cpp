@@ -9,23 +9,17 @@ constexpr double TwoPi = 6.28318530717958647692;
 
 }  // namespace
 
-std::vector<TShapeVertex> ModelTriangles(const TFreeForm& Model)
+std::vector<TVector3f> ModelTriangles(const TFreeForm& Model)
 {
     std::size_t vertices = 0;
     for (const TMeshObject& mo : Model.MeshObjects) {
         vertices += mo.Vertices.size();
         for (const TFaceGroup& fg : mo.FaceGroups) vertices += fg.VertexIndices.size();
     }
-    std::vector<TShapeVertex> out;
+    std::vector<TVector3f> out;
     out.reserve(vertices);
     ForEachTriangle(Model, [&](const TVector3f& a, const TVector3f& b, const TVector3f& c) {
-        const double ux = double(b.x) - a.x, uy = double(b.y) - a.y, uz = double(b.z) - a.z;
-        const double vx = double(c.x) - a.x, vy = double(c.y) - a.y, vz = double(c.z) - a.z;
-        double nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
-        const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
-        if (length > 0.0) nx /= length, ny /= length, nz /= length;
-        for (const TVector3f* p : {&a, &b, &c})
-            out.push_back({p->x, p->y, p->z, float(nx), float(ny), float(nz)});
+        out.insert(out.end(), {a, b, c});
     });
     return out;
 }

@@ -18,9 +18,9 @@ struct TLineVertex {
 };
 
 // The model's triangles in its own frame, three vertices each, in the order
-// the mesh holds them, each vertex with its facet's normal (from the winding;
-// 0 for a triangle without area).
-std::vector<TShapeVertex> ModelTriangles(const TFreeForm& Model);
+// the mesh holds them. The view lights them from the facet each pixel lies
+// on, so they carry no normals.
+std::vector<TVector3f> ModelTriangles(const TFreeForm& Model);
 
 // A cylinder side along +Y from Y0 to Y1, radii R0 and R1 at the two ends (a
 // cone when one is 0), Segments around, as a triangle list wound outwards.
