@@ -8,6 +8,7 @@
 #include "model/model_scene.h"
 #include "model/orientation.h"
 #include "ui/lines_render.h"
+#include "ui/mesh_detail.h"
 #include "ui/scene_camera.h"
 #include "ui/scene_shaders.h"
 #include "ui/scene_shapes.h"
@@ -26,6 +27,12 @@ const QVector3D LightPositions[2] = {{-500, 0, 500}, {500, 0, 0}};
 constexpr int BilletSegments = 64;
 constexpr int RoundSegments = 16;
 constexpr std::size_t SoftwareSmoothLimit = 20000;
+// A software renderer pays about as much for a triangle as for a pixel;
+// while the camera moves it draws a mesh of more triangles than this from
+// its coarse stand-in, and the path to a coarser tolerance, in pixels.
+constexpr std::size_t MovingModelBudget = 60000;
+constexpr double StillPathTolerance = 0.5;
+constexpr double MovingPathTolerance = 2.0;
 
 QMatrix4x4 Translation(float X, float Y, float Z)
 {
@@ -87,7 +94,7 @@ bool TSceneRenderer::Initialize(QString& Error)
     FAxes = {int(figures.size()), int(axes.size())};
     figures.insert(figures.end(), axes.begin(), axes.end());
 
-    for (auto* b : {&FModelBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer, &FThinBuffer}) {
+    for (auto* b : {&FModelBuffer, &FCoarseBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer, &FThinBuffer}) {
         if (!b->create()) {
             Error = QStringLiteral("no vertex buffers");
             return false;
@@ -104,14 +111,14 @@ bool TSceneRenderer::Initialize(QString& Error)
 
 void TSceneRenderer::Release()
 {
-    for (auto* b : {&FModelBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer, &FThinBuffer}) b->destroy();
+    for (auto* b : {&FModelBuffer, &FCoarseBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer, &FThinBuffer}) b->destroy();
     FThinned = {};
     FPathSource = nullptr;
     FSceneLayer.reset();
     FPathLayer.reset();
     FLayersValid = false;
     FModelBytes = FStaticBytes = FPathCapacity = FPathUploaded = 0;
-    FModelVertices = 0;
+    FModelVertices = FCoarseVertices = 0;
 }
 
 void TSceneRenderer::UploadModel(const TFreeForm& Model)
@@ -124,6 +131,13 @@ void TSceneRenderer::UploadModel(const TFreeForm& Model)
     FModelVertices = int(triangles.size());
     ++FModelGeneration;
     FModelBytes = triangles.size() * sizeof(TVector3f);
+    const std::vector<TVector3f> coarse = FSoftware ? ClusterTriangles(triangles, MovingModelBudget)
+                                                    : std::vector<TVector3f>{};
+    FCoarseBuffer.bind();
+    FCoarseBuffer.allocate(coarse.data(), int(coarse.size() * sizeof(TVector3f)));
+    FCoarseBuffer.release();
+    FCoarseVertices = int(coarse.size());
+    FModelBytes += coarse.size() * sizeof(TVector3f);
 }
 
 void TSceneRenderer::UploadPath(const TLinesCache& Cache, std::size_t Kept)
@@ -237,41 +251,41 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
         FLayersValid = false;
     }
     SetOpaqueState();
-    if (!FLayersValid || !(key == FLayerKey)) {
-        FSceneLayer->bind();
+    if (In.Moving) {
+        // While the camera moves every frame is new: it goes straight to the
+        // target, and a software renderer draws the model's coarse stand-in
+        // and the path to a coarser tolerance, so that the view follows the
+        // mouse. The frame after the camera comes to rest is drawn in full.
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         ClearTo(In.Background);
         DrawOpaque(*Scene, In, modelMatrix);
-        if (In.ModelVisible) DrawModel(modelMatrix);
-        FLayerKey = key;
-        FLayersValid = true;
-        FLayerPath = NoPath;
-    }
-    if (pathVertices < FLayerPath) {
-        CopyLayer(FSceneLayer->handle(), FPathLayer->handle(), size);
-        FLayerPath = 0;
-    }
-    if (pathVertices > FLayerPath) {
-        FPathLayer->bind();
-        if (FLayerPath == 0 && FSoftware && pathVertices > SoftwareSmoothLimit && FPathSource) {
-            // A software rasteriser pays for every vertex, and a long path has
-            // many more than the frame can show: it gets only those that make
-            // a difference of half a pixel.
-            TStripView view;
-            std::copy_n(View.constData(), 16, view.Eye);
-            view.PixelsAtUnitDepth = std::min(double(Projection(0, 0)) * In.PixelWidth,
-                                              double(Projection(1, 1)) * In.PixelHeight) / 2.0;
-            ThinStripForView(*FPathSource, pathVertices, view, 0.5, FThinned);
-            FThinBuffer.bind();
-            FThinBuffer.allocate(FThinned.data(), int(FThinned.size() * PathVertexBytes));
-            DrawPath(FThinBuffer, 0, FThinned.size());
-        } else {
-            // The strip goes on from the last vertex already drawn.
-            DrawPath(FPathBuffer, FLayerPath > 0 ? FLayerPath - 1 : 0, pathVertices);
+        if (In.ModelVisible) DrawModel(modelMatrix, FCoarseVertices > 0);
+        DrawWholePath(pathVertices, In, MovingPathTolerance);
+        FLayersValid = false;
+    } else {
+        if (!FLayersValid || !(key == FLayerKey)) {
+            FSceneLayer->bind();
+            ClearTo(In.Background);
+            DrawOpaque(*Scene, In, modelMatrix);
+            if (In.ModelVisible) DrawModel(modelMatrix, false);
+            FLayerKey = key;
+            FLayersValid = true;
+            FLayerPath = NoPath;
         }
-        FLayerPath = pathVertices;
+        if (pathVertices < FLayerPath) {
+            CopyLayer(FSceneLayer->handle(), FPathLayer->handle(), size);
+            FLayerPath = 0;
+        }
+        if (pathVertices > FLayerPath) {
+            FPathLayer->bind();
+            if (FLayerPath == 0) DrawWholePath(pathVertices, In, StillPathTolerance);
+            // The strip goes on from the last vertex already drawn.
+            else DrawPath(FPathBuffer, FLayerPath - 1, pathVertices);
+            FLayerPath = pathVertices;
+        }
+        CopyLayer(FPathLayer->handle(), target, size);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
     }
-    CopyLayer(FPathLayer->handle(), target, size);
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
 
     // The transparent billet over the layer, far wall first. It writes no
     // depth, so nothing behind it is lost to its blending, and it tints only
@@ -283,6 +297,25 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
     glDepthMask(GL_TRUE);
     FSolidBuffer.release();
     FLit.release();
+}
+
+void TSceneRenderer::DrawWholePath(std::size_t Vertices, const TFrameInputs& In, double Tolerance)
+{
+    if (FSoftware && Vertices > SoftwareSmoothLimit && FPathSource) {
+        // A software rasteriser pays for every vertex, and a long path has
+        // many more than the frame can show: it gets only those that make
+        // a difference of Tolerance pixels.
+        TStripView view;
+        std::copy_n(View.constData(), 16, view.Eye);
+        view.PixelsAtUnitDepth =
+            std::min(double(Projection(0, 0)) * In.PixelWidth, double(Projection(1, 1)) * In.PixelHeight) / 2.0;
+        ThinStripForView(*FPathSource, Vertices, view, Tolerance, FThinned);
+        FThinBuffer.bind();
+        FThinBuffer.allocate(FThinned.data(), int(FThinned.size() * PathVertexBytes));
+        DrawPath(FThinBuffer, 0, FThinned.size());
+    } else {
+        DrawPath(FPathBuffer, 0, Vertices);
+    }
 }
 
 void TSceneRenderer::CopyLayer(GLuint From, GLuint To, const QSize& Size)
@@ -394,16 +427,17 @@ void TSceneRenderer::DrawPath(QOpenGLBuffer& Buffer, std::size_t First, std::siz
     FLines.disableAttributeArray("aPosition");
 }
 
-void TSceneRenderer::DrawModel(const QMatrix4x4& ModelMatrix)
+void TSceneRenderer::DrawModel(const QMatrix4x4& ModelMatrix, bool Coarse)
 {
-    if (FModelVertices == 0) return;
+    const int vertices = Coarse ? FCoarseVertices : FModelVertices;
+    if (vertices == 0) return;
     FMesh.bind();
     SetLights(FMesh);
     SetMaterial(FMesh, ModelMatrix, YellowMaterial);
-    FModelBuffer.bind();
+    (Coarse ? FCoarseBuffer : FModelBuffer).bind();
     FMesh.enableAttributeArray("aPosition");
     FMesh.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TVector3f));
-    glDrawArrays(GL_TRIANGLES, 0, FModelVertices);
+    glDrawArrays(GL_TRIANGLES, 0, vertices);
     FMesh.disableAttributeArray("aPosition");
 }
 

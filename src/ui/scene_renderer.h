@@ -36,6 +36,8 @@ struct TFrameInputs {
     QColor Background;
     bool BilletVisible = true;
     bool ModelVisible = true;
+    // The camera is on the move: a frame that only has to follow it.
+    bool Moving = false;
 };
 
 class TSceneRenderer : protected QOpenGLExtraFunctions {
@@ -71,6 +73,9 @@ private:
 
     QOpenGLShaderProgram FLit, FMesh, FLines, FDashed;
     QOpenGLBuffer FModelBuffer{QOpenGLBuffer::VertexBuffer};
+    // The model's coarse stand-in for frames that follow a moving camera.
+    QOpenGLBuffer FCoarseBuffer{QOpenGLBuffer::VertexBuffer};
+    int FCoarseVertices = 0;
     QOpenGLBuffer FSolidBuffer{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer FFigureBuffer{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer FPathBuffer{QOpenGLBuffer::VertexBuffer};
@@ -119,7 +124,10 @@ private:
     void BindSolids(bool TwoSided);
     void DrawOpaque(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix);
     void DrawPath(QOpenGLBuffer& Buffer, std::size_t First, std::size_t End);
-    void DrawModel(const QMatrix4x4& ModelMatrix);
+    void DrawModel(const QMatrix4x4& ModelMatrix, bool Coarse);
+    // The path's first Vertices from its first, thinned to Tolerance pixels
+    // on a software renderer.
+    void DrawWholePath(std::size_t Vertices, const TFrameInputs& In, double Tolerance);
     void DrawBillet(const TModelScene& Scene);
     void DrawSolid(const TRange& Range, const QMatrix4x4& Model, const TSceneMaterial& Material);
     void DrawFigure(QOpenGLShaderProgram& Program, const TRange& Range, const QMatrix4x4& Model);

@@ -51,7 +51,7 @@ protected:
     void paintGL() override
     {
         FViewer->PaintGL(defaultFramebufferObject(), int(width() * devicePixelRatio()),
-                         int(height() * devicePixelRatio()));
+                         int(height() * devicePixelRatio()), FViewer->FCameraMoving);
     }
     bool event(QEvent* Event) override
     {
@@ -96,6 +96,12 @@ TSceneViewer::TSceneViewer(QWidget* Parent) : QWidget(OpenGLUsable() ? Parent : 
     setMouseTracking(true);
     FPathPaintTimer.setSingleShot(true);
     connect(&FPathPaintTimer, &QTimer::timeout, this, &TSceneViewer::RequestFrame);
+    FCameraRest.setSingleShot(true);
+    FCameraRest.setInterval(CameraRestMs);
+    connect(&FCameraRest, &QTimer::timeout, this, [this] {
+        FCameraMoving = false;
+        RequestFrame();
+    });
     // A computation lets events run without ever waiting for them; once the
     // event loop would wait, the computation is over and a held-back
     // toolpath repaint goes out at once.
@@ -152,7 +158,7 @@ QImage TSceneViewer::grabFramebuffer()
     }
     const QSize size(int(width() * devicePixelRatioF()), int(height() * devicePixelRatioF()));
     QOpenGLFramebufferObject frame(size, QOpenGLFramebufferObject::CombinedDepthStencil);
-    PaintGL(frame.handle(), size.width(), size.height());
+    PaintGL(frame.handle(), size.width(), size.height(), false);
     QImage image = frame.toImage();
     FWindow->doneCurrent();
     // The screen shows the same.
@@ -281,12 +287,19 @@ void TSceneViewer::SetShowPaths(bool Show)
 void TSceneViewer::MoveAroundTarget(float PitchDelta, float TurnDelta)
 {
     CameraOffset() = ::MoveAroundTarget(CameraOffset(), PitchDelta, TurnDelta);
-    RequestFrame();
+    CameraMoved();
 }
 
 void TSceneViewer::AdjustDistanceToTarget(float DistanceRatio)
 {
     CameraOffset() = ::AdjustDistanceToTarget(CameraOffset(), DistanceRatio);
+    CameraMoved();
+}
+
+void TSceneViewer::CameraMoved()
+{
+    FCameraMoving = true;
+    FCameraRest.start();
     RequestFrame();
 }
 
@@ -312,7 +325,7 @@ void TSceneViewer::InitializeGL()
     FPathKept = 0;
 }
 
-void TSceneViewer::PaintGL(unsigned Target, int PixelWidth, int PixelHeight)
+void TSceneViewer::PaintGL(unsigned Target, int PixelWidth, int PixelHeight, bool FollowCamera)
 {
     if (!FRenderer) return;
     QElapsedTimer clock;
@@ -338,6 +351,7 @@ void TSceneViewer::PaintGL(unsigned Target, int PixelWidth, int PixelHeight)
     in.Background = palette().color(QPalette::Window);
     in.BilletVisible = FBilletVisible;
     in.ModelVisible = FModelVisible;
+    in.Moving = FollowCamera;
     FRenderer->Render(FScene, FLinesCache.Drawn(), in);
     // The frame's real cost includes the rasteriser's work, which a software
     // renderer does only when asked to finish.
@@ -371,7 +385,7 @@ void TSceneViewer::mouseMoveEvent(QMouseEvent* Event)
                                                 Event->modifiers().testFlag(Qt::ControlModifier));
     if (action != maNone) {
         ApplyMouseMove(action, p.x() - mx, p.y() - my, CameraTarget, CameraOffset());
-        RequestFrame();
+        CameraMoved();
     }
     mx = p.x();
     my = p.y();

@@ -56,6 +56,8 @@ public:
 
     // The window passes its wheel events here (FormMouseWheel).
     void FormMouseWheel(int WheelDelta);
+    // The camera moved a moment ago; frames until it rests may be coarse.
+    bool CameraMoving() const { return FCameraMoving; }
 
     // Asks for a frame; frames asked for before it is drawn make one.
     void RequestFrame();
@@ -122,12 +124,19 @@ private:
     // Repaints for toolpath refreshes wait for this timer (ToolpathChanged).
     QTimer FPathPaintTimer;
     QElapsedTimer FSincePaint;
+    static constexpr int CameraRestMs = 200;
+    QTimer FCameraRest;
+    bool FCameraMoving = false;
     double FLastPaintMs = 0.0;
     int FFramesDrawn = 0;
 
     void InitializeGL();
-    // Draws the frame into the framebuffer Target of the current context.
-    void PaintGL(unsigned Target, int PixelWidth, int PixelHeight);
+    // Draws the frame into the framebuffer Target of the current context;
+    // a frame that follows a moving camera may be drawn coarser.
+    void PaintGL(unsigned Target, int PixelWidth, int PixelHeight, bool FollowCamera);
+    // The camera moved: frames follow it until it has rested a while, then
+    // one is drawn in full.
+    void CameraMoved();
     void ShowUnavailable(const QString& Reason);
     // Brings the strip's cache up to date; false when nothing changed.
     bool RefreshPath();

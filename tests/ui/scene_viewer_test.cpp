@@ -261,6 +261,44 @@ private slots:
             5000);
     }
 
+    void AMovingCameraGetsAFullFrameOnceItRests()
+    {
+        // A sphere of 115,200 triangles: more than frames that follow a
+        // moving camera draw on a software renderer.
+        TMeshObject sphere;
+        const int around = 240, rows = 240;
+        const auto at = [&](int i, int j) {
+            const double theta = Pi * j / rows, phi = 2 * Pi * i / around;
+            return TVector3f{float(15 * std::sin(theta) * std::cos(phi)), float(15 * std::sin(theta) * std::sin(phi)),
+                             float(15 * std::cos(theta))};
+        };
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < around; ++i) {
+                const TVector3f a = at(i, j), b = at(i, j + 1), c = at(i + 1, j + 1), d = at(i + 1, j);
+                sphere.Vertices.insert(sphere.Vertices.end(), {a, b, c, a, c, d});
+            }
+        Scene->Model3D.MeshObjects = {sphere};
+        View->SetBilletVisible(false);
+        View->StructureChanged();
+        View->grabFramebuffer();
+        const auto onScreen = [&] { return View->screen()->grabWindow(View->winId()).toImage(); };
+        const auto differing = [](const QImage& A, const QImage& B) {
+            int n = 0;
+            for (int y = 0; y < std::min(A.height(), B.height()); ++y)
+                for (int x = 0; x < std::min(A.width(), B.width()); ++x)
+                    if (!Near(A.pixel(x, y), B.pixel(x, y), 6)) ++n;
+            return n;
+        };
+        View->MoveAroundTarget(0.0f, 20.0f);
+        QVERIFY(View->CameraMoving());
+        // Once the camera rests, the screen shows the full frame, with no
+        // further call.
+        QTRY_VERIFY_WITH_TIMEOUT(!View->CameraMoving(), 3000);
+        QTest::qWait(300);
+        const QImage rested = onScreen();
+        QCOMPARE(differing(rested, View->grabFramebuffer()), 0);
+    }
+
     void MouseDragsMoveTheCamera()
     {
         const TVector3f start = View->CameraOffset();
