@@ -13,6 +13,7 @@
 #include <string>
 
 #include "../toolpath/ridged_body.h"
+#include "ui/scene_camera.h"
 #include "viewer_host.h"
 
 namespace {
@@ -98,7 +99,9 @@ int64_t Triangles(const TFreeForm& Model)
     return n;
 }
 
-// One frame: the camera turns a degree and the view repaints.
+// One frame: the camera turns a degree and the view repaints. Moving (the
+// fourth argument 1): as while the mouse turns it, the frames that follow
+// the camera; 0: the frame drawn in full once the camera rests.
 void Frame(benchmark::State& state)
 {
     TViewedJob v(int(state.range(0)), int(state.range(1)));
@@ -108,8 +111,14 @@ void Frame(benchmark::State& state)
     const double cpu0 = ProcessCpuSeconds();
     const int frames0 = v.View.FramesDrawn();
     double paintMs = 0.0;
+    const bool moving = state.range(3) != 0;
     for (auto _ : state) {
-        v.View.MoveAroundTarget(0.0f, 1.0f);
+        if (moving) {
+            v.View.MoveAroundTarget(0.0f, 1.0f);
+        } else {
+            v.View.CameraOffset() = MoveAroundTarget(v.View.CameraOffset(), 0.0f, 1.0f);
+            v.View.SceneChanged();
+        }
         DrawFrame(v.View);
         paintMs += v.View.LastFrameMilliseconds();
     }
@@ -238,9 +247,13 @@ void OrbitMemory(benchmark::State& state)
 
 // Around x Along: 2 * 447 * 223 + 894 = 200,256 and 2 * 1000 * 499 + 2000 = 1,000,000 triangles.
 BENCHMARK(Frame)
-    ->Args({447, 223, 300000})
-    ->Args({1000, 499, 300000})
-    ->Args({447, 223, 0})
+    ->ArgNames({"around", "along", "moves", "moving"})
+    ->Args({447, 223, 300000, 1})
+    ->Args({1000, 499, 300000, 1})
+    ->Args({447, 223, 0, 1})
+    ->Args({447, 223, 300000, 0})
+    ->Args({1000, 499, 300000, 0})
+    ->Args({447, 223, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);

@@ -10,14 +10,14 @@
 #include "../toolpath/ridged_body.h"
 #include "viewer_host.h"
 
-// Usage: scene_shots MODEL|ridged STRATEGY(0,1,2,-1 none) OUT.png [roughing] [orbit] [hidebillet] [hidemodel] [fine]
+// Usage: scene_shots MODEL|ridged STRATEGY(0,1,2,-1 none) OUT.png [roughing] [orbit] [hidebillet] [hidemodel] [fine] [moving]
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (argc < 4) return 2;
     const std::string model = argv[1];
     const int strategy = std::atoi(argv[2]);
-    bool roughing = false, orbit = false, hideBillet = false, hideModel = false, fine = false;
+    bool roughing = false, orbit = false, hideBillet = false, hideModel = false, fine = false, moving = false;
     for (int i = 4; i < argc; ++i) {
         const std::string a = argv[i];
         roughing |= a == "roughing";
@@ -25,6 +25,7 @@ int main(int argc, char** argv)
         hideBillet |= a == "hidebillet";
         hideModel |= a == "hidemodel";
         fine |= a == "fine";
+        moving |= a == "moving";
     }
     TVelmora4DOptions options;
     // Fine: the increments of a finishing job, some 300,000 moves.
@@ -65,6 +66,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "frame %.1f ms\n", view.LastFrameMilliseconds());
         std::fprintf(stderr, "ready\n");
     });
+    // Moving: the camera keeps turning, so that a screenshot from outside
+    // shows the frames that follow it.
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, [&] { view.MoveAroundTarget(0.0f, 0.1f); });
+    if (moving) turn.start(40);
     // Long enough for a screenshot of the whole screen from outside.
     QTimer::singleShot(6000, &app, &QApplication::quit);
     return app.exec();

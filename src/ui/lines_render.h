@@ -60,21 +60,3 @@ private:
     void Append(const TMoveList& List, std::size_t From);
     bool GrewFrom(const TMoveList& List) const;
 };
-
-// How the strip is seen in a frame: the eye transform (column-major, as
-// OpenGL takes it) and pixels per millimetre at a distance of 1 mm from the
-// eye.
-struct TStripView {
-    float Eye[16];
-    double PixelsAtUnitDepth = 1.0;
-};
-
-// The first Count vertices of Strip with those left out that the frame
-// cannot show: a vertex goes when it lies within TolerancePixels of the line
-// that the strip runs along from the last kept vertex, in all three
-// directions (so also in depth, which decides what the model hides). Every
-// left-out vertex is thus within twice the tolerance of the strip drawn.
-// Vertices where the colour changes, the first and the last are kept, and
-// nothing is left out near or behind the eye.
-void ThinStripForView(const std::vector<TPathVertex>& Strip, std::size_t Count, const TStripView& View,
-                      double TolerancePixels, std::vector<TPathVertex>& Out);

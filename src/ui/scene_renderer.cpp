@@ -9,6 +9,7 @@
 #include "model/orientation.h"
 #include "ui/lines_render.h"
 #include "ui/mesh_detail.h"
+#include "ui/path_raster.h"
 #include "ui/scene_camera.h"
 #include "ui/scene_shaders.h"
 #include "ui/scene_shapes.h"
@@ -27,12 +28,10 @@ const QVector3D LightPositions[2] = {{-500, 0, 500}, {500, 0, 0}};
 constexpr int BilletSegments = 64;
 constexpr int RoundSegments = 16;
 constexpr std::size_t SoftwareSmoothLimit = 20000;
-// A software renderer pays about as much for a triangle as for a pixel;
-// while the camera moves it draws a mesh of more triangles than this from
-// its coarse stand-in, and the path to a coarser tolerance, in pixels.
+// A software renderer pays for every triangle, seen or not; while the
+// camera moves it draws a mesh of more triangles than this from its coarse
+// stand-in.
 constexpr std::size_t MovingModelBudget = 60000;
-constexpr double StillPathTolerance = 0.5;
-constexpr double MovingPathTolerance = 2.0;
 
 QMatrix4x4 Translation(float X, float Y, float Z)
 {
@@ -65,7 +64,8 @@ bool TSceneRenderer::Initialize(QString& Error)
     if (!build(FLit, LitVertexShader, true, LitFragmentShader, false) ||
         !build(FMesh, MeshVertexShader, false, MeshFragmentShader, true) ||
         !build(FLines, LinesVertexShader, false, LinesFragmentShader, false) ||
-        !build(FDashed, DashedVertexShader, false, DashedFragmentShader, false))
+        !build(FDashed, DashedVertexShader, false, DashedFragmentShader, false) ||
+        !build(FPathPicture, PictureVertexShader, false, PictureFragmentShader, false))
         return false;
 
     // The unit cylinder is scaled to each use; the arrows and disk are fixed.
@@ -94,7 +94,7 @@ bool TSceneRenderer::Initialize(QString& Error)
     FAxes = {int(figures.size()), int(axes.size())};
     figures.insert(figures.end(), axes.begin(), axes.end());
 
-    for (auto* b : {&FModelBuffer, &FCoarseBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer, &FThinBuffer}) {
+    for (auto* b : {&FModelBuffer, &FCoarseBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer, &FQuadBuffer}) {
         if (!b->create()) {
             Error = QStringLiteral("no vertex buffers");
             return false;
@@ -105,14 +105,27 @@ bool TSceneRenderer::Initialize(QString& Error)
     FFigureBuffer.bind();
     FFigureBuffer.allocate(figures.data(), int(figures.size() * sizeof(TLineVertex)));
     FFigureBuffer.release();
+    const float quad[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    FQuadBuffer.bind();
+    FQuadBuffer.allocate(quad, int(sizeof(quad)));
+    FQuadBuffer.release();
+    glGenTextures(2, FPictureTextures);
+    for (const GLuint t : FPictureTextures) {
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
     FStaticBytes = solids.size() * sizeof(TShapeVertex) + figures.size() * sizeof(TLineVertex);
     return true;
 }
 
 void TSceneRenderer::Release()
 {
-    for (auto* b : {&FModelBuffer, &FCoarseBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer, &FThinBuffer}) b->destroy();
-    FThinned = {};
+    for (auto* b : {&FModelBuffer, &FCoarseBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer, &FQuadBuffer}) b->destroy();
+    if (FPictureTextures[0] != 0) glDeleteTextures(2, FPictureTextures);
+    FPictureTextures[0] = FPictureTextures[1] = 0;
+    FPicture = FSparePicture = {};
     FPathSource = nullptr;
     FSceneLayer.reset();
     FPathLayer.reset();
@@ -253,14 +266,14 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
     SetOpaqueState();
     if (In.Moving) {
         // While the camera moves every frame is new: it goes straight to the
-        // target, and a software renderer draws the model's coarse stand-in
-        // and the path to a coarser tolerance, so that the view follows the
-        // mouse. The frame after the camera comes to rest is drawn in full.
+        // target, and a software renderer draws the model's coarse stand-in,
+        // so that the view follows the mouse. The frame after the camera
+        // comes to rest is drawn in full.
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         ClearTo(In.Background);
         DrawOpaque(*Scene, In, modelMatrix);
         if (In.ModelVisible) DrawModel(modelMatrix, FCoarseVertices > 0);
-        DrawWholePath(pathVertices, In, MovingPathTolerance);
+        DrawWholePath(pathVertices, In);
         FLayersValid = false;
     } else {
         if (!FLayersValid || !(key == FLayerKey)) {
@@ -278,7 +291,7 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
         }
         if (pathVertices > FLayerPath) {
             FPathLayer->bind();
-            if (FLayerPath == 0) DrawWholePath(pathVertices, In, StillPathTolerance);
+            if (FLayerPath == 0) DrawWholePath(pathVertices, In);
             // The strip goes on from the last vertex already drawn.
             else DrawPath(FPathBuffer, FLayerPath - 1, pathVertices);
             FLayerPath = pathVertices;
@@ -299,23 +312,56 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
     FLit.release();
 }
 
-void TSceneRenderer::DrawWholePath(std::size_t Vertices, const TFrameInputs& In, double Tolerance)
+void TSceneRenderer::DrawWholePath(std::size_t Vertices, const TFrameInputs& In)
 {
-    if (FSoftware && Vertices > SoftwareSmoothLimit && FPathSource) {
-        // A software rasteriser pays for every vertex, and a long path has
-        // many more than the frame can show: it gets only those that make
-        // a difference of Tolerance pixels.
-        TStripView view;
-        std::copy_n(View.constData(), 16, view.Eye);
-        view.PixelsAtUnitDepth =
-            std::min(double(Projection(0, 0)) * In.PixelWidth, double(Projection(1, 1)) * In.PixelHeight) / 2.0;
-        ThinStripForView(*FPathSource, Vertices, view, Tolerance, FThinned);
-        FThinBuffer.bind();
-        FThinBuffer.allocate(FThinned.data(), int(FThinned.size() * PathVertexBytes));
-        DrawPath(FThinBuffer, 0, FThinned.size());
-    } else {
+    if (!(FSoftware && Vertices > SoftwareSmoothLimit && FPathSource)) {
         DrawPath(FPathBuffer, 0, Vertices);
+        return;
     }
+    // A software rasteriser pays about a microsecond for every line it
+    // sets up, which a long path has by the hundred thousand; stepping
+    // the strip's pixels here against the depth drawn so far is much
+    // cheaper, and the picture goes into the frame with its depth.
+    FPicture.Width = In.PixelWidth;
+    FPicture.Height = In.PixelHeight;
+    FPicture.Depth.resize(std::size_t(In.PixelWidth) * std::size_t(In.PixelHeight));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, In.PixelWidth, In.PixelHeight, GL_DEPTH_COMPONENT, GL_FLOAT, FPicture.Depth.data());
+    float clip[16];
+    std::copy_n((Projection * View).constData(), 16, clip);
+    RasterStripOnTwoThreads(*FPathSource, Vertices, clip, FPicture, FSparePicture);
+    if (FPicture.Right == 0) return;
+
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, FPictureTextures[1]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, In.PixelWidth, In.PixelHeight, 0, GL_RED, GL_FLOAT,
+                 FPicture.Depth.data());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, FPictureTextures[0]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, In.PixelWidth, In.PixelHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 FPicture.Colour.data());
+
+    FPathPicture.bind();
+    FPathPicture.setUniformValue("uColour", 0);
+    FPathPicture.setUniformValue("uDepth", 1);
+    FQuadBuffer.bind();
+    FPathPicture.enableAttributeArray("aCorner");
+    FPathPicture.setAttributeBuffer("aCorner", GL_FLOAT, 0, 2, 2 * sizeof(float));
+    // Every pixel of the picture is written as it is, depth included.
+    glDepthFunc(GL_ALWAYS);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(FPicture.Left, FPicture.Bottom, FPicture.Right - FPicture.Left, FPicture.Top - FPicture.Bottom);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    FPathPicture.disableAttributeArray("aCorner");
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void TSceneRenderer::CopyLayer(GLuint From, GLuint To, const QSize& Size)

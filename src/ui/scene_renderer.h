@@ -14,6 +14,7 @@
 
 #include "model/mesh.h"
 #include "ui/lines_render.h"
+#include "ui/path_raster.h"
 
 class TModelScene;
 class QOpenGLFramebufferObject;
@@ -71,7 +72,7 @@ public:
 private:
     static constexpr std::size_t PathVertexBytes = 16;
 
-    QOpenGLShaderProgram FLit, FMesh, FLines, FDashed;
+    QOpenGLShaderProgram FLit, FMesh, FLines, FDashed, FPathPicture;
     QOpenGLBuffer FModelBuffer{QOpenGLBuffer::VertexBuffer};
     // The model's coarse stand-in for frames that follow a moving camera.
     QOpenGLBuffer FCoarseBuffer{QOpenGLBuffer::VertexBuffer};
@@ -79,10 +80,12 @@ private:
     QOpenGLBuffer FSolidBuffer{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer FFigureBuffer{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer FPathBuffer{QOpenGLBuffer::VertexBuffer};
-    // The path as a frame of a software renderer draws it whole; the cache's
-    // vertices it was last sent from.
-    QOpenGLBuffer FThinBuffer{QOpenGLBuffer::VertexBuffer};
-    std::vector<TPathVertex> FThinned;
+    // A long path as a software renderer's frame draws it whole: a picture
+    // of the frame's size with its depth, as textures laid over the frame
+    // by a quad; the cache's vertices it is drawn from.
+    QOpenGLBuffer FQuadBuffer{QOpenGLBuffer::VertexBuffer};
+    GLuint FPictureTextures[2] = {0, 0};
+    TPathPicture FPicture, FSparePicture;
     const std::vector<TPathVertex>* FPathSource = nullptr;
     int FModelVertices = 0;
     bool FSoftware = false;
@@ -125,9 +128,8 @@ private:
     void DrawOpaque(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix);
     void DrawPath(QOpenGLBuffer& Buffer, std::size_t First, std::size_t End);
     void DrawModel(const QMatrix4x4& ModelMatrix, bool Coarse);
-    // The path's first Vertices from its first, thinned to Tolerance pixels
-    // on a software renderer.
-    void DrawWholePath(std::size_t Vertices, const TFrameInputs& In, double Tolerance);
+    // The path's first Vertices from its first.
+    void DrawWholePath(std::size_t Vertices, const TFrameInputs& In);
     void DrawBillet(const TModelScene& Scene);
     void DrawSolid(const TRange& Range, const QMatrix4x4& Model, const TSceneMaterial& Material);
     void DrawFigure(QOpenGLShaderProgram& Program, const TRange& Range, const QMatrix4x4& Model);

@@ -1,4 +1,4 @@
-// GLSL sources of the 3D view: lit solids and mesh (two point lights, faceted or smooth), and coloured lines, solid or dashed.
+// GLSL sources of the 3D view: lit solids and mesh (two point lights, faceted or smooth), coloured lines, solid or dashed, and the path picture.
 #pragma once
 
 // Fixed-function lighting as the fixed pipeline does it: two white point
@@ -141,5 +141,28 @@ void main()
 {
     if (mod(length(vScreen - vStart), 8.0) >= 4.0) discard;
     gl_FragColor = vColour;
+}
+)";
+
+// A picture of the path with its depth, laid over the frame pixel for pixel;
+// pixels the path left untouched keep what the frame has.
+inline constexpr const char* PictureVertexShader = R"(
+in vec2 aCorner;
+void main()
+{
+    gl_Position = vec4(aCorner, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* PictureFragmentShader = R"(
+uniform sampler2D uColour;
+uniform sampler2D uDepth;
+void main()
+{
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    vec4 c = texelFetch(uColour, p, 0);
+    if (c.a == 0.0) discard;
+    gl_FragColor = vec4(c.rgb, 1.0);
+    gl_FragDepth = texelFetch(uDepth, p, 0).r;
 }
 )";

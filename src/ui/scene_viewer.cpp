@@ -1,6 +1,8 @@
 // The 3D view of the job: billet, centre line, arrows, bounds box, model and toolpath, with mouse navigation.
 #include "ui/scene_viewer.h"
 
+#include <QSurfaceFormat>
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QLabel>
@@ -44,6 +46,12 @@ public:
     {
         // Keys stay with the main window's controls and shortcuts.
         setFlag(Qt::WindowDoesNotAcceptFocus);
+        // The billet walls drawn over the kept layers, and the frames that
+        // follow a moving camera, need the window's own depth buffer.
+        QSurfaceFormat f = format();
+        f.setDepthBufferSize(24);
+        f.setStencilBufferSize(8);
+        setFormat(f);
     }
 
 protected:

@@ -261,6 +261,36 @@ private slots:
             5000);
     }
 
+    void ALongPathIsHiddenWhereTheModelIsInFront()
+    {
+        // A path long enough for a software renderer to draw it by its own
+        // pixels: rings on the billet's surface, and rings 4 mm from the axis,
+        // inside the cube.
+        View->SetBilletVisible(false);
+        const QImage without = View->grabFramebuffer();
+        for (int i = 0; i < 30000; ++i) {
+            const int ring = i / 600;
+            const double a = (i % 600) * 0.6 * Pi / 180.0;
+            if (ring < 25) Path->AddMove(mtFinishing, 4.0 - ring * 0.35, 0.0, 21.0, a, 100.0);
+            else Path->AddMove(mtFinishing, -10.0 - (ring - 25) * 0.4, 0.0, 0.0, a, 100.0);
+        }
+        View->ToolpathChanged();
+        const QImage inside = View->grabFramebuffer();
+        // The inner rings run along y 4 ... -4.4, inside the cube; the outer
+        // ones along y -10 ... -19.6 (and the move between them leaves it).
+        for (const float y : {3.0f, 0.0f, -3.0f}) {
+            const QPoint face = View->ProjectToView({0.0f, y, 5.0f}).toPoint();
+            QCOMPARE(inside.pixel(face), without.pixel(face));
+        }
+        const QRgb outer = Strongest(inside, View->ProjectToView({0.0f, -15.0f, 25.0f}), Background);
+        QVERIFY2(qGreen(outer) > qRed(outer) + 40, qPrintable(QColor(outer).name()));
+        // Without the model in front, the inner rings show.
+        View->SetModelVisible(false);
+        const QImage bare = View->grabFramebuffer();
+        const QRgb inner = Strongest(bare, View->ProjectToView({0.0f, -2.0f, 4.0f}), Background);
+        QVERIFY2(qGreen(inner) > qRed(inner) + 40, qPrintable(QColor(inner).name()));
+    }
+
     void AMovingCameraGetsAFullFrameOnceItRests()
     {
         // A sphere of 115,200 triangles: more than frames that follow a
@@ -278,7 +308,6 @@ private slots:
                 sphere.Vertices.insert(sphere.Vertices.end(), {a, b, c, a, c, d});
             }
         Scene->Model3D.MeshObjects = {sphere};
-        View->SetBilletVisible(false);
         View->StructureChanged();
         View->grabFramebuffer();
         const auto onScreen = [&] { return View->screen()->grabWindow(View->winId()).toImage(); };
@@ -292,7 +321,8 @@ private slots:
         View->MoveAroundTarget(0.0f, 20.0f);
         QVERIFY(View->CameraMoving());
         // Once the camera rests, the screen shows the full frame, with no
-        // further call.
+        // further call: the billet's far wall behind the model, the near
+        // wall over it, as in a frame drawn offscreen.
         QTRY_VERIFY_WITH_TIMEOUT(!View->CameraMoving(), 3000);
         QTest::qWait(300);
         const QImage rested = onScreen();

@@ -1,0 +1,185 @@
+// A long toolpath strip drawn by the processor into a picture of the frame's size, for software renderers.
+#include "ui/path_raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+struct TClipPoint {
+    double x, y, z, w;
+    double r, g, b;
+};
+
+TClipPoint Transform(const float (&m)[16], const TPathVertex& v)
+{
+    const double x = v.x, y = v.y, z = v.z;
+    return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
+            m[2] * x + m[6] * y + m[10] * z + m[14], m[3] * x + m[7] * y + m[11] * z + m[15],
+            double(v.r), double(v.g), double(v.b)};
+}
+
+TClipPoint Lerp(const TClipPoint& a, const TClipPoint& b, double t)
+{
+    return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w),
+            a.r + t * (b.r - a.r), a.g + t * (b.g - a.g), a.b + t * (b.b - a.b)};
+}
+
+// Cuts the segment to the view volume (-w <= x, y, z <= w); false when
+// nothing of it is inside.
+bool ClipSegment(TClipPoint& a, TClipPoint& b)
+{
+    double t0 = 0.0, t1 = 1.0;
+    const auto plane = [&](double da, double db) {
+        if (da < 0 && db < 0) return false;
+        if (da < 0) t0 = std::max(t0, da / (da - db));
+        else if (db < 0) t1 = std::min(t1, da / (da - db));
+        return t0 <= t1;
+    };
+    if (!plane(a.w + a.x, b.w + b.x) || !plane(a.w - a.x, b.w - b.x) || !plane(a.w + a.y, b.w + b.y) ||
+        !plane(a.w - a.y, b.w - b.y) || !plane(a.w + a.z, b.w + b.z) || !plane(a.w - a.z, b.w - b.z))
+        return false;
+    const TClipPoint ca = a, cb = b;
+    if (t0 > 0.0) a = Lerp(ca, cb, t0);
+    if (t1 < 1.0) b = Lerp(ca, cb, t1);
+    return true;
+}
+
+struct TWindowPoint {
+    float x, y, z;
+};
+
+TWindowPoint ToWindow(const TClipPoint& p, int Width, int Height)
+{
+    const double iw = 1.0 / p.w;
+    return {float((p.x * iw + 1.0) * 0.5 * Width), float((p.y * iw + 1.0) * 0.5 * Height),
+            float((p.z * iw + 1.0) * 0.5)};
+}
+
+bool Inside(const TClipPoint& p)
+{
+    return std::abs(p.x) <= p.w && std::abs(p.y) <= p.w && std::abs(p.z) <= p.w;
+}
+
+void DrawSegment(const TWindowPoint& a, const TWindowPoint& b, const uint8_t (&ca)[3], const uint8_t (&cb)[3],
+                 TPathPicture& P)
+{
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const bool xMajor = std::abs(dx) >= std::abs(dy);
+    const float major0 = xMajor ? a.x : a.y, major1 = xMajor ? b.x : b.y;
+    const float span = major1 - major0;
+    if (span == 0.0f) return;
+    // Pixel centres k + 0.5 crossed on the way from the start (taken) to the
+    // end (left to the next segment).
+    int first, last;
+    if (span > 0) {
+        first = int(std::ceil(major0 - 0.5f));
+        last = int(std::ceil(major1 - 0.5f)) - 1;
+    } else {
+        first = int(std::floor(major0 - 0.5f));
+        last = int(std::floor(major1 - 0.5f)) + 1;
+    }
+    const int step = span > 0 ? 1 : -1;
+    const float inverse = 1.0f / span;
+    const float minor0 = xMajor ? a.y : a.x, minorSlope = xMajor ? dy : dx;
+    const bool oneColour = ca[0] == cb[0] && ca[1] == cb[1] && ca[2] == cb[2];
+    // The segment is already cut to the view; rounding may leave a pixel
+    // outside, which is skipped.
+    for (int k = first; step > 0 ? k <= last : k >= last; k += step) {
+        const float t = std::min(std::max((float(k) + 0.5f - major0) * inverse, 0.0f), 1.0f);
+        const int m = int(std::floor(minor0 + t * minorSlope));
+        const int px = xMajor ? k : m, py = xMajor ? m : k;
+        if (unsigned(px) >= unsigned(P.Width) || unsigned(py) >= unsigned(P.Height)) continue;
+        const std::size_t at = std::size_t(py) * std::size_t(P.Width) + std::size_t(px);
+        const float z = a.z + t * (b.z - a.z);
+        if (!(z <= P.Depth[at])) continue;
+        P.Depth[at] = z;
+        P.Left = std::min(P.Left, px), P.Right = std::max(P.Right, px + 1);
+        P.Bottom = std::min(P.Bottom, py), P.Top = std::max(P.Top, py + 1);
+        uint8_t* c = &P.Colour[at * 4];
+        if (oneColour) {
+            c[0] = ca[0], c[1] = ca[1], c[2] = ca[2];
+        } else {
+            for (int j = 0; j < 3; ++j) c[j] = uint8_t(float(ca[j]) + t * float(cb[j] - ca[j]) + 0.5f);
+        }
+        c[3] = 255;
+    }
+}
+
+}  // namespace
+
+void RasterStrip(const std::vector<TPathVertex>& Strip, std::size_t Count, const float (&Clip)[16],
+                 TPathPicture& Picture)
+{
+    const std::size_t pixels = std::size_t(std::max(Picture.Width, 0)) * std::size_t(std::max(Picture.Height, 0));
+    Picture.Colour.assign(pixels * 4, 0);
+    if (Picture.Depth.size() != pixels) Picture.Depth.assign(pixels, 1.0f);
+    Picture.Left = Picture.Width, Picture.Bottom = Picture.Height, Picture.Right = Picture.Top = 0;
+    Count = std::min(Count, Strip.size());
+    if (Count < 2 || pixels == 0) {
+        Picture.Left = Picture.Bottom = 0;
+        return;
+    }
+    const int w = Picture.Width, h = Picture.Height;
+    TClipPoint previous = Transform(Clip, Strip[0]);
+    bool previousInside = Inside(previous);
+    TWindowPoint previousWindow = previousInside ? ToWindow(previous, w, h) : TWindowPoint{};
+    for (std::size_t i = 1; i < Count; ++i) {
+        const TClipPoint next = Transform(Clip, Strip[i]);
+        const bool nextInside = Inside(next);
+        const TWindowPoint nextWindow = nextInside ? ToWindow(next, w, h) : TWindowPoint{};
+        const TPathVertex &u = Strip[i - 1], &v = Strip[i];
+        const uint8_t cu[3] = {u.r, u.g, u.b}, cv[3] = {v.r, v.g, v.b};
+        if (previousInside && nextInside) {
+            DrawSegment(previousWindow, nextWindow, cu, cv, Picture);
+        } else {
+            // Most segments lie wholly in view; the others are cut to it, their
+            // colours with them.
+            TClipPoint a = previous, b = next;
+            if (ClipSegment(a, b)) {
+                const uint8_t ca[3] = {uint8_t(a.r + 0.5), uint8_t(a.g + 0.5), uint8_t(a.b + 0.5)};
+                const uint8_t cb[3] = {uint8_t(b.r + 0.5), uint8_t(b.g + 0.5), uint8_t(b.b + 0.5)};
+                DrawSegment(ToWindow(a, w, h), ToWindow(b, w, h), ca, cb, Picture);
+            }
+        }
+        previous = next;
+        previousInside = nextInside;
+        previousWindow = nextWindow;
+    }
+    if (Picture.Right == 0) Picture.Left = Picture.Bottom = 0;
+}
+
+void RasterStripOnTwoThreads(const std::vector<TPathVertex>& Strip, std::size_t Count, const float (&Clip)[16],
+                             TPathPicture& Picture, TPathPicture& Spare)
+{
+    Count = std::min(Count, Strip.size());
+    // A short strip is not worth a thread.
+    if (Count < 4096) {
+        RasterStrip(Strip, Count, Clip, Picture);
+        return;
+    }
+    const std::size_t half = Count / 2;
+    Spare.Width = Picture.Width;
+    Spare.Height = Picture.Height;
+    Spare.Depth = Picture.Depth;
+    // The second half starts with the segment that joins the halves.
+    const std::vector<TPathVertex> tail(Strip.begin() + std::ptrdiff_t(half - 1), Strip.begin() + std::ptrdiff_t(Count));
+    std::thread second([&] { RasterStrip(tail, tail.size(), Clip, Spare); });
+    RasterStrip(Strip, half, Clip, Picture);
+    second.join();
+    if (Spare.Right == 0) return;
+    for (int y = Spare.Bottom; y < Spare.Top; ++y)
+        for (int x = Spare.Left; x < Spare.Right; ++x) {
+            const std::size_t at = std::size_t(y) * std::size_t(Picture.Width) + std::size_t(x);
+            if (Spare.Colour[at * 4 + 3] == 0 || !(Spare.Depth[at] <= Picture.Depth[at])) continue;
+            Picture.Depth[at] = Spare.Depth[at];
+            std::copy_n(&Spare.Colour[at * 4], 4, &Picture.Colour[at * 4]);
+        }
+    if (Picture.Right == 0) {
+        Picture.Left = Spare.Left, Picture.Bottom = Spare.Bottom, Picture.Right = Spare.Right, Picture.Top = Spare.Top;
+        return;
+    }
+    Picture.Left = std::min(Picture.Left, Spare.Left), Picture.Bottom = std::min(Picture.Bottom, Spare.Bottom);
+    Picture.Right = std::max(Picture.Right, Spare.Right), Picture.Top = std::max(Picture.Top, Spare.Top);
+}
