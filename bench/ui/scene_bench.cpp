@@ -13,7 +13,9 @@
 #include <string>
 
 #include "../toolpath/ridged_body.h"
+#include "ui/mesh_detail.h"
 #include "ui/scene_camera.h"
+#include "ui/scene_shapes.h"
 #include "viewer_host.h"
 
 namespace {
@@ -80,6 +82,10 @@ struct TViewedJob {
             QCoreApplication::processEvents();
             DrawFrame(View);
         }
+        // A software renderer makes the mesh's coarse stand-in for moving
+        // frames on a thread after the upload; it is in use from here on.
+        QTest::qWait(600);
+        DrawFrame(View);
     }
 };
 
@@ -130,6 +136,17 @@ void Frame(benchmark::State& state)
     state.counters["triangles"] = double(Triangles(v.Job.Model.Model3D));
     state.counters["moves"] = double(v.Job.Toolpath.LinearCount);
     state.counters["gl_MB"] = double(v.View.GraphicsBytes()) / 1048576.0;
+}
+
+// The coarse stand-in a software renderer makes of a big mesh when it is
+// uploaded (a load or an applied scale), for the frames of a moving camera.
+void CoarseModel(benchmark::State& state)
+{
+    const std::vector<TVector3f> corners = ModelTriangles(RidgedBody(int(state.range(0)), int(state.range(1))));
+    std::size_t kept = 0;
+    for (auto _ : state) kept = ClusterTriangles(corners, 40000).size() / 3;
+    state.counters["triangles"] = double(corners.size() / 3);
+    state.counters["kept"] = double(kept);
 }
 
 // Building the cache of a 300,000-move path from nothing (a new list).
@@ -257,6 +274,7 @@ BENCHMARK(Frame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+BENCHMARK(CoarseModel)->Args({447, 223})->Args({1000, 499})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CacheRebuild)->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(CacheRebuildInView)->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(RoundRun)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

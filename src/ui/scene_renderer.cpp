@@ -3,6 +3,7 @@
 
 #include <QOpenGLFramebufferObject>
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "model/model_scene.h"
@@ -31,7 +32,7 @@ constexpr std::size_t SoftwareSmoothLimit = 20000;
 // A software renderer pays for every triangle, seen or not; while the
 // camera moves it draws a mesh of more triangles than this from its coarse
 // stand-in.
-constexpr std::size_t MovingModelBudget = 60000;
+constexpr std::size_t MovingModelBudget = 40000;
 
 QMatrix4x4 Translation(float X, float Y, float Z)
 {
@@ -122,6 +123,7 @@ bool TSceneRenderer::Initialize(QString& Error)
 
 void TSceneRenderer::Release()
 {
+    FCoarseJob = {};
     for (auto* b : {&FModelBuffer, &FCoarseBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer, &FQuadBuffer}) b->destroy();
     if (FPictureTextures[0] != 0) glDeleteTextures(2, FPictureTextures);
     FPictureTextures[0] = FPictureTextures[1] = 0;
@@ -136,7 +138,11 @@ void TSceneRenderer::Release()
 
 void TSceneRenderer::UploadModel(const TFreeForm& Model)
 {
-    const std::vector<TVector3f> triangles = ModelTriangles(Model);
+    // The coarse stand-in is made on a thread of its own; until it is there
+    // the moving frames draw the whole mesh.
+    FCoarseJob = {};
+    TakeCoarseModel({});
+    std::vector<TVector3f> triangles = ModelTriangles(Model);
     FModelBuffer.bind();
     // An empty buffer still gets a store, so that the old mesh's memory goes.
     FModelBuffer.allocate(triangles.data(), int(triangles.size() * sizeof(TVector3f)));
@@ -144,13 +150,20 @@ void TSceneRenderer::UploadModel(const TFreeForm& Model)
     FModelVertices = int(triangles.size());
     ++FModelGeneration;
     FModelBytes = triangles.size() * sizeof(TVector3f);
-    const std::vector<TVector3f> coarse = FSoftware ? ClusterTriangles(triangles, MovingModelBudget)
-                                                    : std::vector<TVector3f>{};
+    if (FSoftware && triangles.size() / 3 > MovingModelBudget)
+        FCoarseJob = std::async(std::launch::async, [t = std::move(triangles)] {
+            return ClusterTriangles(t, MovingModelBudget);
+        });
+}
+
+void TSceneRenderer::TakeCoarseModel(const std::vector<TVector3f>& Coarse)
+{
+    FModelBytes -= std::size_t(FCoarseVertices) * sizeof(TVector3f);
     FCoarseBuffer.bind();
-    FCoarseBuffer.allocate(coarse.data(), int(coarse.size() * sizeof(TVector3f)));
+    FCoarseBuffer.allocate(Coarse.data(), int(Coarse.size() * sizeof(TVector3f)));
     FCoarseBuffer.release();
-    FCoarseVertices = int(coarse.size());
-    FModelBytes += coarse.size() * sizeof(TVector3f);
+    FCoarseVertices = int(Coarse.size());
+    FModelBytes += Coarse.size() * sizeof(TVector3f);
 }
 
 void TSceneRenderer::UploadPath(const TLinesCache& Cache, std::size_t Kept)
@@ -263,6 +276,8 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
         FPathLayer = std::make_unique<QOpenGLFramebufferObject>(size, QOpenGLFramebufferObject::CombinedDepthStencil);
         FLayersValid = false;
     }
+    if (FCoarseJob.valid() && FCoarseJob.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        TakeCoarseModel(FCoarseJob.get());
     SetOpaqueState();
     if (In.Moving) {
         // While the camera moves every frame is new: it goes straight to the

@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <cstddef>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -77,6 +78,8 @@ private:
     // The model's coarse stand-in for frames that follow a moving camera.
     QOpenGLBuffer FCoarseBuffer{QOpenGLBuffer::VertexBuffer};
     int FCoarseVertices = 0;
+    std::future<std::vector<TVector3f>> FCoarseJob;
+    void TakeCoarseModel(const std::vector<TVector3f>& Coarse);
     QOpenGLBuffer FSolidBuffer{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer FFigureBuffer{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer FPathBuffer{QOpenGLBuffer::VertexBuffer};

@@ -1,7 +1,6 @@
 // The 3D view of the job: billet, centre line, arrows, bounds box, model and toolpath, with mouse navigation.
 #include "ui/scene_viewer.h"
 
-#include <QSurfaceFormat>
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -12,6 +11,7 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QOpenGLWindow>
+#include <QSurfaceFormat>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
