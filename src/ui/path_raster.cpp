@@ -69,7 +69,11 @@ void DrawSegment(const TWindowPoint& a, const TWindowPoint& b, const uint8_t (&c
     const bool xMajor = std::abs(dx) >= std::abs(dy);
     const float major0 = xMajor ? a.x : a.y, major1 = xMajor ? b.x : b.y;
     const float span = major1 - major0;
-    if (span == 0.0f) return;
+    // A segment of no length draws nothing, nor one with a point that is no
+    // number (which no cut to the view can mend).
+    if (!(std::abs(span) > 0.0f) || !std::isfinite(span) || !std::isfinite(dx) || !std::isfinite(dy) ||
+        !std::isfinite(a.z) || !std::isfinite(b.z))
+        return;
     // Pixel centres k + 0.5 crossed on the way from the start (taken) to the
     // end (left to the next segment).
     int first, last;

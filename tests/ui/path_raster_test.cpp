@@ -60,6 +60,8 @@ TEST(PathRaster, SegmentsTakeThePixelsTheirMajorAxisCrosses)
         // A single vertex, or a segment of no length, draws nothing.
         {{V(3.5f, 3.5f, 0.5f)}, {}},
         {{V(3.5f, 3.5f, 0.5f), V(3.5f, 3.5f, 0.5f)}, {}},
+        // Nor does a segment from a point that is no number; the next one does.
+        {{V(NAN, 3.5f, 0.5f), V(5.5f, 3.5f, 0.5f), V(7.5f, 3.5f, 0.5f)}, {{5, 3}, {6, 3}}},
     };
     for (const auto& c : cases) {
         TPathPicture p = Picture();
