@@ -7,20 +7,20 @@
 
 namespace {
 
+// Clip coordinates in single precision, as a graphics pipeline has them.
 struct TClipPoint {
-    double x, y, z, w;
-    double r, g, b;
+    float x, y, z, w;
+    float r, g, b;
 };
 
 TClipPoint Transform(const float (&m)[16], const TPathVertex& v)
 {
-    const double x = v.x, y = v.y, z = v.z;
-    return {m[0] * x + m[4] * y + m[8] * z + m[12], m[1] * x + m[5] * y + m[9] * z + m[13],
-            m[2] * x + m[6] * y + m[10] * z + m[14], m[3] * x + m[7] * y + m[11] * z + m[15],
-            double(v.r), double(v.g), double(v.b)};
+    return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12], m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13],
+            m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14], m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15],
+            float(v.r), float(v.g), float(v.b)};
 }
 
-TClipPoint Lerp(const TClipPoint& a, const TClipPoint& b, double t)
+TClipPoint Lerp(const TClipPoint& a, const TClipPoint& b, float t)
 {
     return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z), a.w + t * (b.w - a.w),
             a.r + t * (b.r - a.r), a.g + t * (b.g - a.g), a.b + t * (b.b - a.b)};
@@ -30,8 +30,8 @@ TClipPoint Lerp(const TClipPoint& a, const TClipPoint& b, double t)
 // nothing of it is inside.
 bool ClipSegment(TClipPoint& a, TClipPoint& b)
 {
-    double t0 = 0.0, t1 = 1.0;
-    const auto plane = [&](double da, double db) {
+    float t0 = 0.0f, t1 = 1.0f;
+    const auto plane = [&](float da, float db) {
         if (da < 0 && db < 0) return false;
         if (da < 0) t0 = std::max(t0, da / (da - db));
         else if (db < 0) t1 = std::min(t1, da / (da - db));
@@ -41,8 +41,8 @@ bool ClipSegment(TClipPoint& a, TClipPoint& b)
         !plane(a.w - a.y, b.w - b.y) || !plane(a.w + a.z, b.w + b.z) || !plane(a.w - a.z, b.w - b.z))
         return false;
     const TClipPoint ca = a, cb = b;
-    if (t0 > 0.0) a = Lerp(ca, cb, t0);
-    if (t1 < 1.0) b = Lerp(ca, cb, t1);
+    if (t0 > 0.0f) a = Lerp(ca, cb, t0);
+    if (t1 < 1.0f) b = Lerp(ca, cb, t1);
     return true;
 }
 
@@ -52,9 +52,9 @@ struct TWindowPoint {
 
 TWindowPoint ToWindow(const TClipPoint& p, int Width, int Height)
 {
-    const double iw = 1.0 / p.w;
-    return {float((p.x * iw + 1.0) * 0.5 * Width), float((p.y * iw + 1.0) * 0.5 * Height),
-            float((p.z * iw + 1.0) * 0.5)};
+    const float iw = 1.0f / p.w;
+    return {(p.x * iw + 1.0f) * 0.5f * float(Width), (p.y * iw + 1.0f) * 0.5f * float(Height),
+            (p.z * iw + 1.0f) * 0.5f};
 }
 
 bool Inside(const TClipPoint& p)
@@ -142,8 +142,8 @@ void RasterStrip(const std::vector<TPathVertex>& Strip, std::size_t Count, const
             // colours with them.
             TClipPoint a = previous, b = next;
             if (ClipSegment(a, b)) {
-                const uint8_t ca[3] = {uint8_t(a.r + 0.5), uint8_t(a.g + 0.5), uint8_t(a.b + 0.5)};
-                const uint8_t cb[3] = {uint8_t(b.r + 0.5), uint8_t(b.g + 0.5), uint8_t(b.b + 0.5)};
+                const uint8_t ca[3] = {uint8_t(a.r + 0.5f), uint8_t(a.g + 0.5f), uint8_t(a.b + 0.5f)};
+                const uint8_t cb[3] = {uint8_t(b.r + 0.5f), uint8_t(b.g + 0.5f), uint8_t(b.b + 0.5f)};
                 DrawSegment(ToWindow(a, w, h), ToWindow(b, w, h), ca, cb, Picture);
             }
         }
