@@ -63,7 +63,7 @@ bool Inside(const TClipPoint& p)
 }
 
 void DrawSegment(const TWindowPoint& a, const TWindowPoint& b, const uint8_t (&ca)[3], const uint8_t (&cb)[3],
-                 TPathPicture& P)
+                 TFramePicture& P)
 {
     const float dx = b.x - a.x, dy = b.y - a.y;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
@@ -99,8 +99,7 @@ void DrawSegment(const TWindowPoint& a, const TWindowPoint& b, const uint8_t (&c
         const float z = a.z + t * (b.z - a.z);
         if (!(z <= P.Depth[at])) continue;
         P.Depth[at] = z;
-        P.Left = std::min(P.Left, px), P.Right = std::max(P.Right, px + 1);
-        P.Bottom = std::min(P.Bottom, py), P.Top = std::max(P.Top, py + 1);
+        P.Drawn(px, py);
         uint8_t* c = &P.Colour[at * 4];
         if (oneColour) {
             c[0] = ca[0], c[1] = ca[1], c[2] = ca[2];
@@ -114,15 +113,12 @@ void DrawSegment(const TWindowPoint& a, const TWindowPoint& b, const uint8_t (&c
 }  // namespace
 
 void RasterStrip(const std::vector<TPathVertex>& Strip, std::size_t Count, const float (&Clip)[16],
-                 TPathPicture& Picture)
+                 TFramePicture& Picture)
 {
-    const std::size_t pixels = std::size_t(std::max(Picture.Width, 0)) * std::size_t(std::max(Picture.Height, 0));
-    Picture.Colour.assign(pixels * 4, 0);
-    if (Picture.Depth.size() != pixels) Picture.Depth.assign(pixels, 1.0f);
-    Picture.Left = Picture.Width, Picture.Bottom = Picture.Height, Picture.Right = Picture.Top = 0;
+    Picture.Begin();
     Count = std::min(Count, Strip.size());
-    if (Count < 2 || pixels == 0) {
-        Picture.Left = Picture.Bottom = 0;
+    if (Count < 2 || Picture.Colour.empty()) {
+        Picture.End();
         return;
     }
     const int w = Picture.Width, h = Picture.Height;
@@ -151,11 +147,11 @@ void RasterStrip(const std::vector<TPathVertex>& Strip, std::size_t Count, const
         previousInside = nextInside;
         previousWindow = nextWindow;
     }
-    if (Picture.Right == 0) Picture.Left = Picture.Bottom = 0;
+    Picture.End();
 }
 
 void RasterStripOnTwoThreads(const std::vector<TPathVertex>& Strip, std::size_t Count, const float (&Clip)[16],
-                             TPathPicture& Picture, TPathPicture& Spare)
+                             TFramePicture& Picture, TFramePicture& Spare)
 {
     Count = std::min(Count, Strip.size());
     // A short strip is not worth a thread.
@@ -172,18 +168,5 @@ void RasterStripOnTwoThreads(const std::vector<TPathVertex>& Strip, std::size_t 
     std::thread second([&] { RasterStrip(tail, tail.size(), Clip, Spare); });
     RasterStrip(Strip, half, Clip, Picture);
     second.join();
-    if (Spare.Right == 0) return;
-    for (int y = Spare.Bottom; y < Spare.Top; ++y)
-        for (int x = Spare.Left; x < Spare.Right; ++x) {
-            const std::size_t at = std::size_t(y) * std::size_t(Picture.Width) + std::size_t(x);
-            if (Spare.Colour[at * 4 + 3] == 0 || !(Spare.Depth[at] <= Picture.Depth[at])) continue;
-            Picture.Depth[at] = Spare.Depth[at];
-            std::copy_n(&Spare.Colour[at * 4], 4, &Picture.Colour[at * 4]);
-        }
-    if (Picture.Right == 0) {
-        Picture.Left = Spare.Left, Picture.Bottom = Spare.Bottom, Picture.Right = Spare.Right, Picture.Top = Spare.Top;
-        return;
-    }
-    Picture.Left = std::min(Picture.Left, Spare.Left), Picture.Bottom = std::min(Picture.Bottom, Spare.Bottom);
-    Picture.Right = std::max(Picture.Right, Spare.Right), Picture.Top = std::max(Picture.Top, Spare.Top);
+    JoinLater(Picture, Spare);
 }

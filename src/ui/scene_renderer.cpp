@@ -10,6 +10,7 @@
 #include "model/orientation.h"
 #include "ui/lines_render.h"
 #include "ui/mesh_detail.h"
+#include "ui/mesh_raster.h"
 #include "ui/path_raster.h"
 #include "ui/scene_camera.h"
 #include "ui/scene_shaders.h"
@@ -33,6 +34,9 @@ constexpr std::size_t SoftwareSmoothLimit = 20000;
 // camera moves it draws a mesh of more triangles than this from its coarse
 // stand-in.
 constexpr std::size_t MovingModelBudget = 40000;
+// Meshes of more triangles than this a software renderer's frame draws by
+// its own pixels.
+constexpr std::size_t SoftwareMeshLimit = 20000;
 
 QMatrix4x4 Translation(float X, float Y, float Z)
 {
@@ -95,7 +99,7 @@ bool TSceneRenderer::Initialize(QString& Error)
     FAxes = {int(figures.size()), int(axes.size())};
     figures.insert(figures.end(), axes.begin(), axes.end());
 
-    for (auto* b : {&FModelBuffer, &FCoarseBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer, &FQuadBuffer}) {
+    for (auto* b : {&FModelBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer, &FQuadBuffer}) {
         if (!b->create()) {
             Error = QStringLiteral("no vertex buffers");
             return false;
@@ -124,16 +128,17 @@ bool TSceneRenderer::Initialize(QString& Error)
 void TSceneRenderer::Release()
 {
     FCoarseJob = {};
-    for (auto* b : {&FModelBuffer, &FCoarseBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer, &FQuadBuffer}) b->destroy();
+    for (auto* b : {&FModelBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer, &FQuadBuffer}) b->destroy();
     if (FPictureTextures[0] != 0) glDeleteTextures(2, FPictureTextures);
     FPictureTextures[0] = FPictureTextures[1] = 0;
     FPicture = FSparePicture = {};
+    FModelCorners = FCoarseCorners = {};
     FPathSource = nullptr;
     FSceneLayer.reset();
     FPathLayer.reset();
     FLayersValid = false;
     FModelBytes = FStaticBytes = FPathCapacity = FPathUploaded = 0;
-    FModelVertices = FCoarseVertices = 0;
+    FModelVertices = 0;
 }
 
 void TSceneRenderer::UploadModel(const TFreeForm& Model)
@@ -141,7 +146,7 @@ void TSceneRenderer::UploadModel(const TFreeForm& Model)
     // The coarse stand-in is made on a thread of its own; until it is there
     // the moving frames draw the whole mesh.
     FCoarseJob = {};
-    TakeCoarseModel({});
+    FCoarseCorners = {};
     std::vector<TVector3f> triangles = ModelTriangles(Model);
     FModelBuffer.bind();
     // An empty buffer still gets a store, so that the old mesh's memory goes.
@@ -150,21 +155,16 @@ void TSceneRenderer::UploadModel(const TFreeForm& Model)
     FModelVertices = int(triangles.size());
     ++FModelGeneration;
     FModelBytes = triangles.size() * sizeof(TVector3f);
-    if (FSoftware && triangles.size() / 3 > MovingModelBudget)
-        FCoarseJob = std::async(std::launch::async, [t = std::move(triangles)] {
-            return ClusterTriangles(t, MovingModelBudget);
-        });
+    FModelCorners.clear();
+    if (!FSoftware || triangles.size() / 3 <= SoftwareMeshLimit) return;
+    FModelCorners = std::move(triangles);
+    // The corners stay as they are until the next upload, which waits for
+    // the job first.
+    if (FModelCorners.size() / 3 > MovingModelBudget)
+        FCoarseJob = std::async(std::launch::async,
+                                [this] { return ClusterTriangles(FModelCorners, MovingModelBudget); });
 }
 
-void TSceneRenderer::TakeCoarseModel(const std::vector<TVector3f>& Coarse)
-{
-    FModelBytes -= std::size_t(FCoarseVertices) * sizeof(TVector3f);
-    FCoarseBuffer.bind();
-    FCoarseBuffer.allocate(Coarse.data(), int(Coarse.size() * sizeof(TVector3f)));
-    FCoarseBuffer.release();
-    FCoarseVertices = int(Coarse.size());
-    FModelBytes += Coarse.size() * sizeof(TVector3f);
-}
 
 void TSceneRenderer::UploadPath(const TLinesCache& Cache, std::size_t Kept)
 {
@@ -277,7 +277,7 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
         FLayersValid = false;
     }
     if (FCoarseJob.valid() && FCoarseJob.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-        TakeCoarseModel(FCoarseJob.get());
+        FCoarseCorners = FCoarseJob.get();
     SetOpaqueState();
     if (In.Moving) {
         // While the camera moves every frame is new: it goes straight to the
@@ -287,7 +287,7 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         ClearTo(In.Background);
         DrawOpaque(*Scene, In, modelMatrix);
-        if (In.ModelVisible) DrawModel(modelMatrix, FCoarseVertices > 0);
+        if (In.ModelVisible) DrawModel(modelMatrix, In, !FCoarseCorners.empty());
         DrawWholePath(pathVertices, In);
         FLayersValid = false;
     } else {
@@ -295,7 +295,7 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
             FSceneLayer->bind();
             ClearTo(In.Background);
             DrawOpaque(*Scene, In, modelMatrix);
-            if (In.ModelVisible) DrawModel(modelMatrix, false);
+            if (In.ModelVisible) DrawModel(modelMatrix, In, false);
             FLayerKey = key;
             FLayersValid = true;
             FLayerPath = NoPath;
@@ -329,7 +329,7 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
 
 void TSceneRenderer::DrawWholePath(std::size_t Vertices, const TFrameInputs& In)
 {
-    if (!(FSoftware && Vertices > SoftwareSmoothLimit && FPathSource)) {
+    if (!(FSoftware && OwnPixels && Vertices > SoftwareSmoothLimit && FPathSource)) {
         DrawPath(FPathBuffer, 0, Vertices);
         return;
     }
@@ -337,24 +337,33 @@ void TSceneRenderer::DrawWholePath(std::size_t Vertices, const TFrameInputs& In)
     // sets up, which a long path has by the hundred thousand; stepping
     // the strip's pixels here against the depth drawn so far is much
     // cheaper, and the picture goes into the frame with its depth.
+    ReadDepth(In);
+    float clip[16];
+    std::copy_n((Projection * View).constData(), 16, clip);
+    RasterStripOnTwoThreads(*FPathSource, Vertices, clip, FPicture, FSparePicture);
+    LayPicture();
+}
+
+void TSceneRenderer::ReadDepth(const TFrameInputs& In)
+{
     FPicture.Width = In.PixelWidth;
     FPicture.Height = In.PixelHeight;
     FPicture.Depth.resize(std::size_t(In.PixelWidth) * std::size_t(In.PixelHeight));
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, In.PixelWidth, In.PixelHeight, GL_DEPTH_COMPONENT, GL_FLOAT, FPicture.Depth.data());
-    float clip[16];
-    std::copy_n((Projection * View).constData(), 16, clip);
-    RasterStripOnTwoThreads(*FPathSource, Vertices, clip, FPicture, FSparePicture);
-    if (FPicture.Right == 0) return;
+}
 
+void TSceneRenderer::LayPicture()
+{
+    if (FPicture.Right == 0) return;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, FPictureTextures[1]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, In.PixelWidth, In.PixelHeight, 0, GL_RED, GL_FLOAT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, FPicture.Width, FPicture.Height, 0, GL_RED, GL_FLOAT,
                  FPicture.Depth.data());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, FPictureTextures[0]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, In.PixelWidth, In.PixelHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, FPicture.Width, FPicture.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  FPicture.Colour.data());
 
     FPathPicture.bind();
@@ -401,6 +410,7 @@ TSceneRenderer::TLayerKey TSceneRenderer::LayerKey(const TModelScene& Scene, con
     k.Background = In.Background.rgba();
     k.ModelVisible = In.ModelVisible;
     k.ModelGeneration = FModelGeneration;
+    k.OwnPixels = OwnPixels;
     return k;
 }
 
@@ -488,17 +498,41 @@ void TSceneRenderer::DrawPath(QOpenGLBuffer& Buffer, std::size_t First, std::siz
     FLines.disableAttributeArray("aPosition");
 }
 
-void TSceneRenderer::DrawModel(const QMatrix4x4& ModelMatrix, bool Coarse)
+void TSceneRenderer::DrawModel(const QMatrix4x4& ModelMatrix, const TFrameInputs& In, bool Coarse)
 {
-    const int vertices = Coarse ? FCoarseVertices : FModelVertices;
-    if (vertices == 0) return;
+    if (FModelVertices == 0) return;
+    const std::vector<TVector3f>& corners = Coarse ? FCoarseCorners : FModelCorners;
+    if (FSoftware && OwnPixels && corners.size() / 3 > SoftwareMeshLimit) {
+        // A software rasteriser sets up every triangle on one thread at
+        // about half a microsecond each, while a big mesh's triangles are
+        // mostly smaller than a pixel: stepping them here on two threads
+        // is many times quicker.
+        TMeshLook look;
+        std::copy_n((View * ModelMatrix).constData(), 16, look.ModelView);
+        std::copy_n(Projection.constData(), 16, look.Projection);
+        std::copy_n(Projection.inverted().constData(), 16, look.InverseProjection);
+        for (int i = 0; i < 2; ++i) {
+            const QVector3D eye = View.map(LightPositions[i]);
+            look.Lights[i][0] = eye.x(), look.Lights[i][1] = eye.y(), look.Lights[i][2] = eye.z();
+        }
+        std::copy_n(YellowMaterial.Diffuse, 4, look.Diffuse);
+        std::copy_n(YellowMaterial.Specular, 4, look.Specular);
+        look.Shininess = std::max(YellowMaterial.Shininess, 1.0f);
+        ReadDepth(In);
+        if (RasterMesh(corners, look, FPicture, FSparePicture)) {
+            LayPicture();
+            return;
+        }
+        // A triangle across the near plane: the camera is inside the
+        // model's reach, and the graphics pipeline cuts it.
+    }
     FMesh.bind();
     SetLights(FMesh);
     SetMaterial(FMesh, ModelMatrix, YellowMaterial);
-    (Coarse ? FCoarseBuffer : FModelBuffer).bind();
+    FModelBuffer.bind();
     FMesh.enableAttributeArray("aPosition");
     FMesh.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TVector3f));
-    glDrawArrays(GL_TRIANGLES, 0, vertices);
+    glDrawArrays(GL_TRIANGLES, 0, FModelVertices);
     FMesh.disableAttributeArray("aPosition");
 }
 

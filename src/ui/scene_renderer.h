@@ -67,6 +67,10 @@ public:
     // the screen.
     QMatrix4x4 Projection, View;
 
+    // Whether a software renderer draws big meshes and long paths by its own
+    // pixels (the default) or through the graphics pipeline like any other.
+    bool OwnPixels = true;
+
     // Bytes held in vertex buffers, for the memory figures.
     std::size_t BufferBytes() const { return FModelBytes + FPathCapacity * PathVertexBytes + FStaticBytes; }
 
@@ -75,11 +79,10 @@ private:
 
     QOpenGLShaderProgram FLit, FMesh, FLines, FDashed, FPathPicture;
     QOpenGLBuffer FModelBuffer{QOpenGLBuffer::VertexBuffer};
-    // The model's coarse stand-in for frames that follow a moving camera.
-    QOpenGLBuffer FCoarseBuffer{QOpenGLBuffer::VertexBuffer};
-    int FCoarseVertices = 0;
+    // On a software renderer: the model's coarse stand-in for frames that
+    // follow a moving camera, made on a thread of its own.
+    std::vector<TVector3f> FCoarseCorners;
     std::future<std::vector<TVector3f>> FCoarseJob;
-    void TakeCoarseModel(const std::vector<TVector3f>& Coarse);
     QOpenGLBuffer FSolidBuffer{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer FFigureBuffer{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer FPathBuffer{QOpenGLBuffer::VertexBuffer};
@@ -88,7 +91,9 @@ private:
     // by a quad; the cache's vertices it is drawn from.
     QOpenGLBuffer FQuadBuffer{QOpenGLBuffer::VertexBuffer};
     GLuint FPictureTextures[2] = {0, 0};
-    TPathPicture FPicture, FSparePicture;
+    TFramePicture FPicture, FSparePicture;
+    // A big mesh's corners, which a software renderer's frame draws itself.
+    std::vector<TVector3f> FModelCorners;
     const std::vector<TPathVertex>* FPathSource = nullptr;
     int FModelVertices = 0;
     bool FSoftware = false;
@@ -107,6 +112,7 @@ private:
         QRgb Background = 0;
         bool ModelVisible = true;
         int ModelGeneration = 0;
+        bool OwnPixels = true;
         bool operator==(const TLayerKey&) const = default;
     };
     // The frame without the billet, with colour and depth: the scene alone,
@@ -130,7 +136,12 @@ private:
     void BindSolids(bool TwoSided);
     void DrawOpaque(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix);
     void DrawPath(QOpenGLBuffer& Buffer, std::size_t First, std::size_t End);
-    void DrawModel(const QMatrix4x4& ModelMatrix, bool Coarse);
+    // The model, or its coarse stand-in where there is one.
+    void DrawModel(const QMatrix4x4& ModelMatrix, const TFrameInputs& In, bool Coarse);
+    // The depth of the frame so far into the picture, and the picture laid
+    // over the frame with its depth.
+    void ReadDepth(const TFrameInputs& In);
+    void LayPicture();
     // The path's first Vertices from its first.
     void DrawWholePath(std::size_t Vertices, const TFrameInputs& In);
     void DrawBillet(const TModelScene& Scene);

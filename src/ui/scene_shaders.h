@@ -144,8 +144,9 @@ void main()
 }
 )";
 
-// A picture of the path with its depth, laid over the frame pixel for pixel;
-// pixels the path left untouched keep what the frame has.
+// A picture of the model or the path with its depth, laid over the frame
+// pixel for pixel; pixels the picture left untouched (alpha 0) keep what the
+// frame has.
 inline constexpr const char* PictureVertexShader = R"(
 in vec2 aCorner;
 void main()
@@ -162,7 +163,7 @@ void main()
     ivec2 p = ivec2(gl_FragCoord.xy);
     vec4 c = texelFetch(uColour, p, 0);
     if (c.a == 0.0) discard;
-    gl_FragColor = vec4(c.rgb, 1.0);
+    gl_FragColor = c;
     gl_FragDepth = texelFetch(uDepth, p, 0).r;
 }
 )";

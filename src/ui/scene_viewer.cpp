@@ -142,6 +142,12 @@ TSceneViewer::TSceneViewer(QWidget* Parent) : QWidget(OpenGLUsable() ? Parent : 
     layout->addWidget(FContainer);
 }
 
+void TSceneViewer::SetOwnPixels(bool On)
+{
+    FOwnPixels = On;
+    RequestFrame();
+}
+
 void TSceneViewer::RequestFrame()
 {
     if (FWindow) FWindow->update();
@@ -360,6 +366,7 @@ void TSceneViewer::PaintGL(unsigned Target, int PixelWidth, int PixelHeight, boo
     in.BilletVisible = FBilletVisible;
     in.ModelVisible = FModelVisible;
     in.Moving = FollowCamera;
+    FRenderer->OwnPixels = FOwnPixels;
     FRenderer->Render(FScene, FLinesCache.Drawn(), in);
     // The frame's real cost includes the rasteriser's work, which a software
     // renderer does only when asked to finish.

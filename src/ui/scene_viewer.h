@@ -59,6 +59,11 @@ public:
     // The camera moved a moment ago; frames until it rests may be coarse.
     bool CameraMoving() const { return FCameraMoving; }
 
+    // Whether a software renderer draws big meshes and long paths by the
+    // view's own pixels (on by default); off, everything goes through the
+    // graphics pipeline, which the pictures can be held against.
+    void SetOwnPixels(bool On);
+
     // Asks for a frame; frames asked for before it is drawn make one.
     void RequestFrame();
     // Draws a frame of the view now and returns it.
@@ -107,6 +112,7 @@ private:
     bool FBilletVisible = true;
     bool FModelVisible = true;
     bool FGLAvailable = true;
+    bool FOwnPixels = true;
 
     friend class TSceneWindow;
     TSceneWindow* FWindow = nullptr;

@@ -18,17 +18,17 @@ TPathVertex V(float X, float Y, float Z, uint8_t R = 0, uint8_t G = 255, uint8_t
     return {X, Y, Z, R, G, B, 255};
 }
 
-TPathPicture Picture(float SceneDepth = 1.0f)
+TFramePicture Picture(float SceneDepth = 1.0f)
 {
-    TPathPicture p;
+    TFramePicture p;
     p.Width = p.Height = 16;
     p.Depth.assign(256, SceneDepth);
     return p;
 }
 
-bool Drawn(const TPathPicture& P, int X, int Y) { return P.Colour[std::size_t(Y * 16 + X) * 4 + 3] != 0; }
+bool Drawn(const TFramePicture& P, int X, int Y) { return P.Colour[std::size_t(Y * 16 + X) * 4 + 3] != 0; }
 
-std::vector<std::pair<int, int>> DrawnPixels(const TPathPicture& P)
+std::vector<std::pair<int, int>> DrawnPixels(const TFramePicture& P)
 {
     std::vector<std::pair<int, int>> out;
     for (int y = 0; y < 16; ++y)
@@ -64,7 +64,7 @@ TEST(PathRaster, SegmentsTakeThePixelsTheirMajorAxisCrosses)
         {{V(NAN, 3.5f, 0.5f), V(5.5f, 3.5f, 0.5f), V(7.5f, 3.5f, 0.5f)}, {{5, 3}, {6, 3}}},
     };
     for (const auto& c : cases) {
-        TPathPicture p = Picture();
+        TFramePicture p = Picture();
         RasterStrip(c.Strip, c.Strip.size(), Flat, p);
         Pixels drawn = DrawnPixels(p);
         std::sort(drawn.begin(), drawn.end());
@@ -83,7 +83,7 @@ TEST(PathRaster, SegmentsTakeThePixelsTheirMajorAxisCrosses)
 TEST(PathRaster, TheDepthTestHidesThePathBehindTheSceneAndItself)
 {
     // The scene stands at depth 0.5 on the left half.
-    TPathPicture p = Picture();
+    TFramePicture p = Picture();
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 8; ++x) p.Depth[std::size_t(y * 16 + x)] = 0.5f;
     // Behind the scene on the left, in front of it at the far right; then a
@@ -95,9 +95,11 @@ TEST(PathRaster, TheDepthTestHidesThePathBehindTheSceneAndItself)
     for (int x = 0; x < 16; ++x) {
         const float z = 0.7f + x / 15.0f * (0.4f - 0.7f);
         EXPECT_EQ(Drawn(p, x, 3), x < 15 && !(x < 8 && z > 0.5f)) << x;
-        if (Drawn(p, x, 3)) EXPECT_NEAR(p.Depth[std::size_t(3 * 16 + x)], z, 1e-6);
+        if (Drawn(p, x, 3)) {
+            EXPECT_NEAR(p.Depth[std::size_t(3 * 16 + x)], z, 1e-6);
+        }
     }
-    TPathPicture all = Picture();
+    TFramePicture all = Picture();
     RasterStrip(strip, strip.size(), Flat, all);
     // The second segment runs back over the first at depth 0.4 and wins
     // where it is not behind; its colour runs from green to red.
@@ -115,7 +117,7 @@ TEST(PathRaster, PerspectiveCutsWhatLiesBehindTheEye)
     // The eye at the origin looking down -z, 90 degrees wide, near 1, far 100.
     const float n = 1.0f, f = 100.0f;
     const float clip[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -(f + n) / (f - n), -1, 0, 0, -2 * f * n / (f - n), 0};
-    TPathPicture p = Picture();
+    TFramePicture p = Picture();
     // From 10 in front of the eye, across its plane, to 10 behind it: only
     // the part in front is drawn, none of it mirrored.
     const std::vector<TPathVertex> strip = {V(2.0f, 0.0f, -10.0f), V(2.0f, 0.0f, 10.0f)};
@@ -143,7 +145,7 @@ TEST(PathRaster, TwoThreadsDrawWhatOneDoes)
         if (i % 500 == 0) at.r = uint8_t(colour(random) * 255), at.b = uint8_t(colour(random) * 255);
         strip.push_back(at);
     }
-    TPathPicture one = Picture(0.6f), two = Picture(0.6f), spare;
+    TFramePicture one = Picture(0.6f), two = Picture(0.6f), spare;
     for (int i = 0; i < 256; i += 3) one.Depth[std::size_t(i)] = two.Depth[std::size_t(i)] = 0.3f;
     RasterStrip(strip, strip.size(), Flat, one);
     RasterStripOnTwoThreads(strip, strip.size(), Flat, two, spare);

@@ -67,6 +67,45 @@ QRgb Strongest(const QImage& Image, QPointF P, QRgb Background, int Reach = 2)
     return best;
 }
 
+// A closed sphere of 2 * Around * Around / 2 triangles about the origin,
+// wound outwards.
+TMeshObject Sphere(int Around, double Radius)
+{
+    TMeshObject sphere;
+    const int rows = Around / 2;
+    const auto at = [&](int i, int j) {
+        const double theta = Pi * j / rows, phi = 2 * Pi * i / Around;
+        return TVector3f{float(Radius * std::sin(theta) * std::cos(phi)),
+                         float(Radius * std::sin(theta) * std::sin(phi)), float(Radius * std::cos(theta))};
+    };
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < Around; ++i) {
+            const TVector3f a = at(i, j), b = at(i, j + 1), c = at(i + 1, j + 1), d = at(i + 1, j);
+            sphere.Vertices.insert(sphere.Vertices.end(), {a, b, c, a, c, d});
+        }
+    return sphere;
+}
+
+// Pixels of A with no pixel of B within one pixel of them that is within
+// Tolerance in every channel, alpha included.
+int UnmatchedPixels(const QImage& A, const QImage& B, int Tolerance)
+{
+    int unmatched = 0;
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x) {
+            const QRgb a = A.pixel(x, y);
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx) {
+                    if (!B.rect().contains(x + dx, y + dy)) continue;
+                    const QRgb b = B.pixel(x + dx, y + dy);
+                    found = Near(a, b, Tolerance) && std::abs(qAlpha(a) - qAlpha(b)) <= Tolerance;
+                }
+            unmatched += !found;
+        }
+    return unmatched;
+}
+
 void SendMouse(QWidget* W, QEvent::Type Type, QPoint P, Qt::MouseButton Button, Qt::MouseButtons Buttons,
                Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
 {
@@ -291,22 +330,37 @@ private slots:
         QVERIFY2(qGreen(inner) > qRed(inner) + 40, qPrintable(QColor(inner).name()));
     }
 
+    void OwnPixelsMatchThePipeline()
+    {
+        // A mesh and a path big enough for a software renderer to draw them by
+        // its own pixels: rings around the billet that pass in front of the
+        // sphere and behind it, and a ring that cuts through it.
+        Scene->Model3D.MeshObjects = {Sphere(240, 15.0)};
+        for (int i = 0; i < 30000; ++i) {
+            const int ring = i / 600;
+            const double a = (i % 600) * 0.6 * Pi / 180.0;
+            Path->AddMove(ring % 2 ? mtRoughing : mtFinishing, -20.0 + ring * 0.8, 0.0, ring == 25 ? 13.0 : 0.0, a,
+                          100.0);
+        }
+        View->StructureChanged();
+        View->ToolpathChanged();
+        const QImage own = View->grabFramebuffer();
+        View->SetOwnPixels(false);
+        const QImage pipeline = View->grabFramebuffer();
+        View->SetOwnPixels(true);
+        QCOMPARE(own.size(), pipeline.size());
+        // Edges and lines may take a neighbouring pixel; nothing else differs
+        // beyond rounding.
+        const int most = own.width() * own.height() / 1000;
+        QVERIFY2(UnmatchedPixels(own, pipeline, 10) <= most, qPrintable(QString::number(UnmatchedPixels(own, pipeline, 10))));
+        QVERIFY2(UnmatchedPixels(pipeline, own, 10) <= most, qPrintable(QString::number(UnmatchedPixels(pipeline, own, 10))));
+    }
+
     void AMovingCameraGetsAFullFrameOnceItRests()
     {
         // A sphere of 115,200 triangles: more than frames that follow a
         // moving camera draw on a software renderer.
-        TMeshObject sphere;
-        const int around = 240, rows = 240;
-        const auto at = [&](int i, int j) {
-            const double theta = Pi * j / rows, phi = 2 * Pi * i / around;
-            return TVector3f{float(15 * std::sin(theta) * std::cos(phi)), float(15 * std::sin(theta) * std::sin(phi)),
-                             float(15 * std::cos(theta))};
-        };
-        for (int j = 0; j < rows; ++j)
-            for (int i = 0; i < around; ++i) {
-                const TVector3f a = at(i, j), b = at(i, j + 1), c = at(i + 1, j + 1), d = at(i + 1, j);
-                sphere.Vertices.insert(sphere.Vertices.end(), {a, b, c, a, c, d});
-            }
+        const TMeshObject sphere = Sphere(240, 15.0);
         Scene->Model3D.MeshObjects = {sphere};
         View->StructureChanged();
         View->grabFramebuffer();
