@@ -265,10 +265,9 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
         PathDrawn && FPathUploaded >= std::size_t(MinimumDrawnMoves) ? FPathUploaded : 0;
 
     // Everything but the billet walls is kept between frames in two layers:
-    // the scene without the path, and that scene with the path. While only
-    // the path grows, the path layer takes just the new segments; a path
-    // started anew starts from a copy of the scene layer. So a path growing
-    // around a big model costs the view little.
+    // the scene with the path, and, where it was needed, the scene without
+    // it. While only the path grows, the path layer takes just the new
+    // segments. So a path growing around a big model costs the view little.
     const TLayerKey key = LayerKey(*Scene, In, modelMatrix);
     const QSize size(In.PixelWidth, In.PixelHeight);
     if (!FSceneLayer || FSceneLayer->size() != size) {
@@ -291,17 +290,30 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
         DrawWholePath(pathVertices, In);
         FLayersValid = false;
     } else {
-        if (!FLayersValid || !(key == FLayerKey)) {
-            FSceneLayer->bind();
-            ClearTo(In.Background);
-            DrawOpaque(*Scene, In, modelMatrix);
-            if (In.ModelVisible) DrawModel(modelMatrix, In, false);
+        // A new scene is drawn straight into the path layer. The scene layer
+        // keeps the scene alone once a path has had to start again over an
+        // unchanged scene, as at the start of every computation, so that the
+        // next start costs a copy.
+        const bool newScene = !FLayersValid || !(key == FLayerKey);
+        if (newScene) {
             FLayerKey = key;
             FLayersValid = true;
+            FSceneLayerHeld = false;
             FLayerPath = NoPath;
         }
         if (pathVertices < FLayerPath) {
-            CopyLayer(FSceneLayer->handle(), FPathLayer->handle(), size);
+            if (FSceneLayerHeld) {
+                CopyLayer(FSceneLayer->handle(), FPathLayer->handle(), size);
+            } else {
+                FPathLayer->bind();
+                ClearTo(In.Background);
+                DrawOpaque(*Scene, In, modelMatrix);
+                if (In.ModelVisible) DrawModel(modelMatrix, In, false);
+                if (!newScene) {
+                    CopyLayer(FPathLayer->handle(), FSceneLayer->handle(), size);
+                    FSceneLayerHeld = true;
+                }
+            }
             FLayerPath = 0;
         }
         if (pathVertices > FLayerPath) {

@@ -115,11 +115,13 @@ private:
         bool OwnPixels = true;
         bool operator==(const TLayerKey&) const = default;
     };
-    // The frame without the billet, with colour and depth: the scene alone,
-    // and the scene with the path.
+    // The frame without the billet, with colour and depth: the scene alone
+    // (held once a path has started again over it), and the scene with the
+    // path.
     std::unique_ptr<QOpenGLFramebufferObject> FSceneLayer, FPathLayer;
     TLayerKey FLayerKey;
     bool FLayersValid = false;
+    bool FSceneLayerHeld = false;
     // Path vertices drawn into the path layer; NoPath when it has to start
     // again from the scene layer.
     static constexpr std::size_t NoPath = ~std::size_t(0);
