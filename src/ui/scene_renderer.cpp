@@ -10,33 +10,14 @@
 #include "model/orientation.h"
 #include "ui/lines_render.h"
 #include "ui/mesh_detail.h"
-#include "ui/mesh_raster.h"
-#include "ui/path_raster.h"
 #include "ui/scene_camera.h"
 #include "ui/scene_shaders.h"
 #include "ui/scene_shapes.h"
 
 namespace {
 
-// The three named materials and the default one of the arrows and the disk.
-constexpr float C255 = 1.0f / 255.0f;
-const TSceneMaterial BlueMaterial{{196 * C255, 204 * C255, 1.0f, 1.0f}, {1, 1, 1, 1}, 51};
-const TSceneMaterial TransparentMaterial{{204 * C255, 233 * C255, 1.0f, 0.762f}, {1.0f, 0.859f, 1.0f, 0.198f}, 102};
-const TSceneMaterial YellowMaterial{{1.0f, 217 * C255, 55 * C255, 0.865f}, {1, 1, 1, 1}, 106};
-const TSceneMaterial DefaultMaterial{{0.8f, 0.8f, 0.8f, 1.0f}, {0, 0, 0, 1}, 0};
-
-const QVector3D LightPositions[2] = {{-500, 0, 500}, {500, 0, 0}};
-
 constexpr int BilletSegments = 64;
 constexpr int RoundSegments = 16;
-constexpr std::size_t SoftwareSmoothLimit = 20000;
-// A software renderer pays for every triangle, seen or not; while the
-// camera moves it draws a mesh of more triangles than this from its coarse
-// stand-in.
-constexpr std::size_t MovingModelBudget = 40000;
-// Meshes of more triangles than this a software renderer's frame draws by
-// its own pixels.
-constexpr std::size_t SoftwareMeshLimit = 20000;
 
 QMatrix4x4 Translation(float X, float Y, float Z)
 {
@@ -339,67 +320,6 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
     FLit.release();
 }
 
-void TSceneRenderer::DrawWholePath(std::size_t Vertices, const TFrameInputs& In)
-{
-    if (!(FSoftware && OwnPixels && Vertices > SoftwareSmoothLimit && FPathSource)) {
-        DrawPath(FPathBuffer, 0, Vertices);
-        return;
-    }
-    // A software rasteriser pays about a microsecond for every line it
-    // sets up, which a long path has by the hundred thousand; stepping
-    // the strip's pixels here against the depth drawn so far is much
-    // cheaper, and the picture goes into the frame with its depth.
-    ReadDepth(In);
-    float clip[16];
-    std::copy_n((Projection * View).constData(), 16, clip);
-    RasterStripOnTwoThreads(*FPathSource, Vertices, clip, FPicture, FSparePicture);
-    LayPicture();
-}
-
-void TSceneRenderer::ReadDepth(const TFrameInputs& In)
-{
-    FPicture.Width = In.PixelWidth;
-    FPicture.Height = In.PixelHeight;
-    FPicture.Depth.resize(std::size_t(In.PixelWidth) * std::size_t(In.PixelHeight));
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, In.PixelWidth, In.PixelHeight, GL_DEPTH_COMPONENT, GL_FLOAT, FPicture.Depth.data());
-}
-
-void TSceneRenderer::LayPicture()
-{
-    if (FPicture.Right == 0) return;
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, FPictureTextures[1]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, FPicture.Width, FPicture.Height, 0, GL_RED, GL_FLOAT,
-                 FPicture.Depth.data());
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, FPictureTextures[0]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, FPicture.Width, FPicture.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 FPicture.Colour.data());
-
-    FPathPicture.bind();
-    FPathPicture.setUniformValue("uColour", 0);
-    FPathPicture.setUniformValue("uDepth", 1);
-    FQuadBuffer.bind();
-    FPathPicture.enableAttributeArray("aCorner");
-    FPathPicture.setAttributeBuffer("aCorner", GL_FLOAT, 0, 2, 2 * sizeof(float));
-    // Every pixel of the picture is written as it is, depth included.
-    glDepthFunc(GL_ALWAYS);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(FPicture.Left, FPicture.Bottom, FPicture.Right - FPicture.Left, FPicture.Top - FPicture.Bottom);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    FPathPicture.disableAttributeArray("aCorner");
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-}
-
 void TSceneRenderer::CopyLayer(GLuint From, GLuint To, const QSize& Size)
 {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, From);
@@ -508,44 +428,6 @@ void TSceneRenderer::DrawPath(QOpenGLBuffer& Buffer, std::size_t First, std::siz
     glDisable(GL_BLEND);
     FLines.disableAttributeArray("aColour");
     FLines.disableAttributeArray("aPosition");
-}
-
-void TSceneRenderer::DrawModel(const QMatrix4x4& ModelMatrix, const TFrameInputs& In, bool Coarse)
-{
-    if (FModelVertices == 0) return;
-    const std::vector<TVector3f>& corners = Coarse ? FCoarseCorners : FModelCorners;
-    if (FSoftware && OwnPixels && corners.size() / 3 > SoftwareMeshLimit) {
-        // A software rasteriser sets up every triangle on one thread at
-        // about half a microsecond each, while a big mesh's triangles are
-        // mostly smaller than a pixel: stepping them here on two threads
-        // is many times quicker.
-        TMeshLook look;
-        std::copy_n((View * ModelMatrix).constData(), 16, look.ModelView);
-        std::copy_n(Projection.constData(), 16, look.Projection);
-        std::copy_n(Projection.inverted().constData(), 16, look.InverseProjection);
-        for (int i = 0; i < 2; ++i) {
-            const QVector3D eye = View.map(LightPositions[i]);
-            look.Lights[i][0] = eye.x(), look.Lights[i][1] = eye.y(), look.Lights[i][2] = eye.z();
-        }
-        std::copy_n(YellowMaterial.Diffuse, 4, look.Diffuse);
-        std::copy_n(YellowMaterial.Specular, 4, look.Specular);
-        look.Shininess = std::max(YellowMaterial.Shininess, 1.0f);
-        ReadDepth(In);
-        if (RasterMesh(corners, look, FPicture, FSparePicture)) {
-            LayPicture();
-            return;
-        }
-        // A triangle across the near plane: the camera is inside the
-        // model's reach, and the graphics pipeline cuts it.
-    }
-    FMesh.bind();
-    SetLights(FMesh);
-    SetMaterial(FMesh, ModelMatrix, YellowMaterial);
-    FModelBuffer.bind();
-    FMesh.enableAttributeArray("aPosition");
-    FMesh.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TVector3f));
-    glDrawArrays(GL_TRIANGLES, 0, FModelVertices);
-    FMesh.disableAttributeArray("aPosition");
 }
 
 void TSceneRenderer::DrawBillet(const TModelScene& Scene)

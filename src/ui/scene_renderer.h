@@ -14,18 +14,12 @@
 #include <vector>
 
 #include "model/mesh.h"
+#include "ui/frame_picture.h"
 #include "ui/lines_render.h"
-#include "ui/path_raster.h"
+#include "ui/scene_look.h"
 
 class TModelScene;
 class QOpenGLFramebufferObject;
-
-// A material of the scene: front diffuse and specular colours, shininess.
-struct TSceneMaterial {
-    float Diffuse[4];
-    float Specular[4];
-    float Shininess;
-};
 
 // What one frame shows, besides the scene data itself.
 struct TFrameInputs {
