@@ -377,6 +377,8 @@ void TSceneRenderer::BindSolids(bool TwoSided)
 
 void TSceneRenderer::DrawOpaque(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix)
 {
+    // A scene starts here; the picture's depth is not its own.
+    FPictureHoldsFrameDepth = false;
     const TVector3f centre = Scene.CentreLine.Position;
     BindSolids(false);
     QMatrix4x4 line = Translation(centre.x, centre.y, centre.z);

@@ -86,6 +86,9 @@ private:
     QOpenGLBuffer FQuadBuffer{QOpenGLBuffer::VertexBuffer};
     GLuint FPictureTextures[2] = {0, 0};
     TFramePicture FPicture, FSparePicture;
+    // The picture's depth is the frame's as it stands (the model was just
+    // drawn by its own pixels), so a path drawn next needs no read-back.
+    bool FPictureHoldsFrameDepth = false;
     // A big mesh's corners, which a software renderer's frame draws itself.
     std::vector<TVector3f> FModelCorners;
     const std::vector<TPathVertex>* FPathSource = nullptr;

@@ -17,7 +17,10 @@ void TSceneRenderer::DrawWholePath(std::size_t Vertices, const TFrameInputs& In)
     // sets up, which a long path has by the hundred thousand; stepping
     // the strip's pixels here against the depth drawn so far is much
     // cheaper, and the picture goes into the frame with its depth.
-    ReadDepth(In);
+    // The model drawn by its own pixels just before left its depth here.
+    if (!FPictureHoldsFrameDepth || FPicture.Width != In.PixelWidth || FPicture.Height != In.PixelHeight)
+        ReadDepth(In);
+    FPictureHoldsFrameDepth = false;
     float clip[16];
     std::copy_n((Projection * View).constData(), 16, clip);
     RasterStripOnTwoThreads(*FPathSource, Vertices, clip, FPicture, FSparePicture);
@@ -26,6 +29,7 @@ void TSceneRenderer::DrawWholePath(std::size_t Vertices, const TFrameInputs& In)
 
 void TSceneRenderer::ReadDepth(const TFrameInputs& In)
 {
+    FPictureHoldsFrameDepth = false;
     FPicture.Width = In.PixelWidth;
     FPicture.Height = In.PixelHeight;
     FPicture.Depth.resize(std::size_t(In.PixelWidth) * std::size_t(In.PixelHeight));
@@ -91,6 +95,7 @@ void TSceneRenderer::DrawModel(const QMatrix4x4& ModelMatrix, const TFrameInputs
         ReadDepth(In);
         if (RasterMesh(corners, look, FPicture, FSparePicture)) {
             LayPicture();
+            FPictureHoldsFrameDepth = true;
             return;
         }
         // A triangle across the near plane: the camera is inside the
