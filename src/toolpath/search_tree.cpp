@@ -2,21 +2,28 @@
 #include "toolpath/search_tree.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "toolpath/sweep_bounds.h"
 #include "toolpath/sweep_fan.h"
 
 namespace {
 
+// A leaf's set of triangles, one bit each.
+using TLaneMask = std::conditional_t<(SearchTreeLeafSize > 32), uint64_t, uint32_t>;
+static_assert(SearchTreeLeafSize <= 64 && SearchTreeLeafSize % 8 == 0);
+
 // Bit j of a leaf's set of triangles.
-static_assert(SearchTreeLeafSize == 16);
-constexpr uint32_t LaneBits[SearchTreeLeafSize] = {1u << 0,  1u << 1,  1u << 2,  1u << 3,  1u << 4,  1u << 5,
-                                                   1u << 6,  1u << 7,  1u << 8,  1u << 9,  1u << 10, 1u << 11,
-                                                   1u << 12, 1u << 13, 1u << 14, 1u << 15};
+constexpr std::array<TLaneMask, SearchTreeLeafSize> LaneBits = [] {
+    std::array<TLaneMask, SearchTreeLeafSize> bits{};
+    for (std::size_t j = 0; j < bits.size(); ++j) bits[j] = TLaneMask(1) << j;
+    return bits;
+}();
 
 // On processors with 256-bit vectors the leaf test runs eight lanes at a
 // time: the compiler makes a second version of it, which the program picks
@@ -37,16 +44,16 @@ constexpr uint32_t LaneBits[SearchTreeLeafSize] = {1u << 0,  1u << 1,  1u << 2, 
 // Row apart (see TCornerRows). Every lane of a full leaf, whatever the
 // leaf's count, so the loops have a fixed length and run several lanes at a
 // time; the caller drops the lanes past the count.
-VELMORA_WIDE_VECTORS uint32_t LanesUnder(const float* C, std::size_t Row, float Gx, float Gy, float Gz, float Beyond)
+VELMORA_WIDE_VECTORS TLaneMask LanesUnder(const float* C, std::size_t Row, float Gx, float Gy, float Gz, float Beyond)
 {
-    uint32_t kept[SearchTreeLeafSize];
+    TLaneMask kept[SearchTreeLeafSize];
     for (std::size_t j = 0; j < SearchTreeLeafSize; ++j) {
         const float low = std::min(C[j] * Gx + C[Row + j] * Gy + C[2 * Row + j] * Gz,
                                    std::min(C[3 * Row + j] * Gx + C[4 * Row + j] * Gy + C[5 * Row + j] * Gz,
                                             C[6 * Row + j] * Gx + C[7 * Row + j] * Gy + C[8 * Row + j] * Gz));
-        kept[j] = low > Beyond ? 0u : LaneBits[j];
+        kept[j] = low > Beyond ? 0 : LaneBits[j];
     }
-    uint32_t left = 0;
+    TLaneMask left = 0;
     for (std::size_t j = 0; j < SearchTreeLeafSize; ++j) left |= kept[j];
     return left;
 }
@@ -151,11 +158,12 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         // each one.
         const auto lanesUnder = [&](const TLeafPlane& g) { return LanesUnder(c, row, g.X, g.Y, g.Z, g.Beyond); };
         const TVec3d centre = BoxCentre(n.Box) - q.Start;
-        uint32_t left = lanesUnder(leafPlane(n, bounds.NearestOffset(n.Box, centre))) & ((1u << count) - 1u);
+        const TLaneMask filled = count < SearchTreeLeafSize ? (TLaneMask(1) << count) - 1 : ~TLaneMask(0);
+        TLaneMask left = lanesUnder(leafPlane(n, bounds.NearestOffset(n.Box, centre))) & filled;
         if (left == 0) return;
         left &= lanesUnder(leafPlane(n, centre));
         // The hint's triangle was tested before the search.
-        if (hinted - first < count) left &= ~(1u << (hinted - first));
+        if (hinted - first < count) left &= ~(TLaneMask(1) << (hinted - first));
         for (; left != 0; left &= left - 1) {
             const std::size_t j = static_cast<std::size_t>(std::countr_zero(left));
             const TSearchTreeTriangle t = TriangleAt(first + j);

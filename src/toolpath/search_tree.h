@@ -21,7 +21,7 @@ struct TSweepHit {
 };
 
 // A leaf holds at most this many triangles.
-constexpr int32_t SearchTreeLeafSize = 16;
+constexpr int32_t SearchTreeLeafSize = 32;
 
 // A node of the hierarchy, in depth-first order: an inner node's first child
 // follows it, First is the index of its second child; a leaf holds Count

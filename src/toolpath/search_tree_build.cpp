@@ -234,9 +234,12 @@ void BuildRange(std::vector<TBuildRecord>& records, uint32_t begin, uint32_t end
     nodes[self] = Union(nodes[self + 1], nodes[second], int32_t(second) + offset);
 }
 
-// Slabs pay off for patches small enough to be nearly flat; above this many
-// triangles the normals of a closed body cancel and the slab is left out.
-constexpr uint32_t SlabLimit = 512;
+// Slabs pay off for patches small enough to be nearly flat. Radial sweeps
+// start from small subtrees (see TSweepFan), leaves or pairs of them on a
+// fine mesh, and bound the nodes above those only rarely, so larger nodes
+// are left without one: measuring every corner for each level above took a
+// fifth of the build.
+constexpr uint32_t SlabLimit = 2 * LeafSize;
 
 struct TSlabSum {
     double Area[3];  // the sum of the corner-order cross products: twice the area-weighted normal
@@ -315,22 +318,56 @@ TSlabSum FillSlabs(std::vector<TSearchTreeNode>& nodes, const TCornerRows& rows,
 void TSearchTree::Build(const TFreeForm& Model)
 {
     Clear();
-    std::size_t total = 0;
-    ForEachTriangle(Model, [&](const TVector3f&, const TVector3f&, const TVector3f&) { ++total; });
+    const TMeshObject* soup =
+        Model.MeshObjects.size() == 1 && Model.MeshObjects[0].Mode == momTriangles ? &Model.MeshObjects[0] : nullptr;
+    std::size_t total = soup ? soup->Vertices.size() / 3 : 0;
+    if (!soup) ForEachTriangle(Model, [&](const TVector3f&, const TVector3f&, const TVector3f&) { ++total; });
     if (total == 0 || total > std::size_t(INT32_MAX)) return;
 
+    // A triangle with a corner that is not finite never takes part in a
+    // sweep (its normal is not a number), and it would spoil the boxes.
+    const auto usable = [](const TVector3f& p1, const TVector3f& p2, const TVector3f& p3) {
+        return FiniteCorner(p1) & FiniteCorner(p2) & FiniteCorner(p3);
+    };
+    const auto recordOf = [](const TVector3f& p1, const TVector3f& p2, const TVector3f& p3, uint32_t i) {
+        return TBuildRecord{
+            {std::min({p1.x, p2.x, p3.x}), std::min({p1.y, p2.y, p3.y}), std::min({p1.z, p2.z, p3.z})},
+            {std::max({p1.x, p2.x, p3.x}), std::max({p1.y, p2.y, p3.y}), std::max({p1.z, p2.z, p3.z})},
+            i};
+    };
     std::vector<TBuildRecord> records;
     ReserveLarge(records, total);
-    uint32_t next = 0;
-    ForEachTriangle(Model, [&](const TVector3f& p1, const TVector3f& p2, const TVector3f& p3) {
-        const uint32_t i = next++;
-        // A triangle with a corner that is not finite never takes part in a
-        // sweep (its normal is not a number), and it would spoil the boxes.
-        if (!(FiniteCorner(p1) & FiniteCorner(p2) & FiniteCorner(p3))) return;
-        records.push_back({{std::min({p1.x, p2.x, p3.x}), std::min({p1.y, p2.y, p3.y}), std::min({p1.z, p2.z, p3.z})},
-                           {std::max({p1.x, p2.x, p3.x}), std::max({p1.y, p2.y, p3.y}), std::max({p1.z, p2.z, p3.z})},
-                           i});
-    });
+    if (soup && total > ParallelLimit) {
+        // One triangle list, as a file gives it: the records are made on two
+        // threads, those of unusable triangles marked and dropped after.
+        records.resize(total);
+        bool dropped = false;
+        const auto fill = [&](uint32_t from, uint32_t to, bool& Dropped) {
+            const TVector3f* v = soup->Vertices.data();
+            for (uint32_t i = from; i < to; ++i) {
+                const TVector3f& p1 = v[3 * std::size_t(i)];
+                const TVector3f& p2 = v[3 * std::size_t(i) + 1];
+                const TVector3f& p3 = v[3 * std::size_t(i) + 2];
+                records[i] = recordOf(p1, p2, p3, usable(p1, p2, p3) ? i : UINT32_MAX);
+                Dropped |= records[i].Source == UINT32_MAX;
+            }
+        };
+        bool droppedHere = false;
+        const uint32_t half = uint32_t(total / 2);
+        std::thread worker([&] { fill(0, half, dropped); });
+        fill(half, uint32_t(total), droppedHere);
+        worker.join();
+        if (dropped || droppedHere)
+            records.erase(std::remove_if(records.begin(), records.end(),
+                                         [](const TBuildRecord& r) { return r.Source == UINT32_MAX; }),
+                          records.end());
+    } else {
+        uint32_t next = 0;
+        ForEachTriangle(Model, [&](const TVector3f& p1, const TVector3f& p2, const TVector3f& p3) {
+            const uint32_t i = next++;
+            if (usable(p1, p2, p3)) records.push_back(recordOf(p1, p2, p3, i));
+        });
+    }
     if (records.empty()) return;
 
     // Big trees build the two halves below the root on two threads.
@@ -365,8 +402,6 @@ void TSearchTree::Build(const TFreeForm& Model)
         std::fill_n(Corners.get() + row * CornerStride + n, LeafSize, 0.0f);
     ReserveLarge(Sources, n);
     Sources.resize(n);
-    const TMeshObject* soup =
-        Model.MeshObjects.size() == 1 && Model.MeshObjects[0].Mode == momTriangles ? &Model.MeshObjects[0] : nullptr;
     if (soup) {
         // One triangle list: triangle s is corners 3 s ... 3 s + 2, so each
         // place in the tree fetches its own, both halves at once.

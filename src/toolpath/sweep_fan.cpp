@@ -11,6 +11,9 @@ namespace {
 constexpr double Pi = 3.14159265358979323846;
 constexpr double BucketWidth = 2.0 * Pi / TSweepFan::Buckets;
 constexpr int32_t MaxSlices = 1024;
+// The slices along the axis are at least this many reaches wide: narrower
+// ones would only add slices for a sweep to read.
+constexpr double SliceSize = 0.5;
 
 // The bucket of an angle in [-pi, pi]; an index outside 0 .. Buckets - 1
 // stands for the bucket it meets after wrapping round.
@@ -112,8 +115,12 @@ bool TSweepFan::Build(const TSearchTree& Tree_, const TVec3d& Origin_, const TVe
     // frame, single-precision orientation vectors included.
     Margin = 1e-5 * (Tree_.Extent + std::sqrt(Dot(Origin, Origin)) + MaxTravel + Reach);
 
-    // The subtrees: the highest nodes no larger than half the reach, or leaves.
-    const double partSize = 0.5 * Reach;
+    // The subtrees: the highest nodes no larger than a sixth of the reach, or
+    // leaves. Bounding a node on the way down costs about as much as looking
+    // at a subtree in a cell's list, and a small subtree is bounded more
+    // closely by its own ball, so on a fine mesh the walk is cheaper from
+    // the leaves or pairs of them than from larger subtrees.
+    const double partSize = Reach / 6.0;
     std::vector<TPlacedPart> placed;
     std::vector<int32_t> stack{0};
     MaxH = 0.0;
@@ -166,7 +173,7 @@ bool TSweepFan::Build(const TSearchTree& Tree_, const TVec3d& Origin_, const TVe
         wHigh = std::max(wHigh, p.W);
     }
     SliceLow = wLow;
-    SliceWidth = std::max({partSize, (wHigh - wLow) / (MaxSlices - 1), 1e-9 * (std::abs(wLow) + std::abs(wHigh) + 1.0)});
+    SliceWidth = std::max({SliceSize * Reach, (wHigh - wLow) / (MaxSlices - 1), 1e-9 * (std::abs(wLow) + std::abs(wHigh) + 1.0)});
     Slices = std::min(MaxSlices, static_cast<int32_t>(std::floor((wHigh - wLow) / SliceWidth)) + 1);
     // A subtree further from a sweep's plane than its Depth and the reach
     // cannot be touched; two margins more cover rounding.

@@ -12,9 +12,10 @@ class TSearchTree;
 
 // Every probe of a strategy runs in a plane across the rotary axis, through
 // the axis. The fan cuts the search tree into small subtrees (no larger than
-// about half the ball's reach) and lists each in the cells of a grid over the
-// angle about the axis and the place along it, so a sweep looks only at the
-// subtrees near its own line instead of walking the tree from the top.
+// about a sixth of the ball's reach, or leaves) and lists each in the cells
+// of a grid over the angle about the axis and the place along it, so a sweep
+// looks only at the subtrees near its own line instead of walking the tree
+// from the top.
 //
 // Every subtree a sweep can reach is listed in the cells the sweep reads: a
 // subtree is left out only when its bounding ball lies farther than the ball's

@@ -236,6 +236,41 @@ TEST(SearchTree, EqualTravelsGoToTheFirstTriangleAndBadCornersAreLeftOut)
     EXPECT_FALSE(empty.SphereSweepIntersect(q, hit));
 }
 
+TEST(SearchTree, BadCornersInALargeListAreLeftOutAndTheRestKeepTheirPlaces)
+{
+    // Large enough for the list to be read on two threads; bad triangles in
+    // both halves, the first and the last among them.
+    std::mt19937 rng(5);
+    std::vector<TTri> tris = RandomSoup(rng, 9000, 20.0f, 1.5f);
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+    std::size_t dropped = 0;
+    for (std::size_t i = 0; i < tris.size(); i += 997, ++dropped) tris[i][i % 3].y = bad[dropped % 2];
+    tris.back()[1].x = bad[0];
+    ++dropped;
+    const TFreeForm model = ModelOf(tris);
+    TSearchTree tree;
+    tree.Build(model);
+    EXPECT_EQ(tree.TriangleCount(), tris.size() - dropped);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    int hits = 0;
+    for (int i = 0; i < 300; ++i) {
+        TSweepQuery q;
+        q.Start = {20 * unit(rng), 20 * unit(rng), 30};
+        q.Dir = {0.1 * unit(rng), 0.1 * unit(rng), -1};
+        q.Dir = q.Dir * (1 / std::sqrt(Dot(q.Dir, q.Dir)));
+        q.Radius = 0.5;
+        q.MaxTravel = 60;
+        TSweepHit hit, brute;
+        const bool found = tree.SphereSweepIntersect(q, hit);
+        ASSERT_EQ(found, BruteForceSweep(model, q, brute)) << i;
+        if (!found) continue;
+        ++hits;
+        ASSERT_EQ(hit.Triangle, brute.Triangle) << i;
+        ASSERT_EQ(hit.Travel, brute.Travel) << i;
+    }
+    EXPECT_GT(hits, 200);
+}
+
 TEST(SearchTree, ExtremeFiniteCoordinatesBuildAndSweepAsEveryTriangle)
 {
     // More triangles than a leaf holds, so the build splits them by area;
