@@ -11,11 +11,6 @@ void TFramePicture::Begin()
     Left = Width, Bottom = Height, Right = Top = 0;
 }
 
-void TFramePicture::End()
-{
-    if (Right == 0) Left = Bottom = Top = 0;
-}
-
 void JoinLater(TFramePicture& Into, const TFramePicture& Later)
 {
     if (Later.Right == 0) return;

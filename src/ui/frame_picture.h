@@ -14,7 +14,7 @@ struct TFramePicture {
     std::vector<uint8_t> Colour;
     std::vector<float> Depth;
     // The pixels drawn lie in columns Left ... Right - 1 and rows
-    // Bottom ... Top - 1; empty when nothing was drawn.
+    // Bottom ... Top - 1; Right is 0 when nothing was drawn.
     int Left = 0, Bottom = 0, Right = 0, Top = 0;
 
     // Clears the colour and the drawn box for a new drawing; the depth is
@@ -28,8 +28,6 @@ struct TFramePicture {
         if (Y < Bottom) Bottom = Y;
         if (Y >= Top) Top = Y + 1;
     }
-    // Ends a drawing: an empty box when nothing was drawn.
-    void End();
 };
 
 // Lays Later, drawn over the same scene after this picture's drawing, onto

@@ -93,7 +93,6 @@ void Cover(const std::vector<TVector3f>& Corners, std::size_t First, std::size_t
             }
         }
     }
-    P.End();
 }
 
 // The second pass: rows First ... End - 1 of the covered pixels lit.
@@ -101,28 +100,34 @@ void Shade(const std::vector<TVector3f>& Corners, const TMeshLook& Look, int Fir
 {
     // Never 0, which marks a pixel left alone.
     const uint8_t alpha = uint8_t(std::clamp(std::lround(Look.Diffuse[3] * 255.0f), 1l, 255l));
+    uint32_t last = 0;
+    float n[3] = {0.0f, 0.0f, 0.0f};
     for (int py = std::max(First, P.Bottom); py < std::min(End, P.Top); ++py)
         for (int px = P.Left; px < P.Right; ++px) {
             const std::size_t at = std::size_t(py) * std::size_t(P.Width) + std::size_t(px);
             const uint32_t id = TriangleAt(P, at);
             if (id == 0) continue;
-            TPoint4 e[3];
-            for (int k = 0; k < 3; ++k) {
-                const TVector3f& c = Corners[std::size_t(id - 1) * 3 + std::size_t(k)];
-                e[k] = Apply(Look.ModelView, c.x, c.y, c.z);
+            // Neighbouring pixels often lie on the same triangle.
+            if (id != last) {
+                last = id;
+                TPoint4 e[3];
+                for (int k = 0; k < 3; ++k) {
+                    const TVector3f& c = Corners[std::size_t(id - 1) * 3 + std::size_t(k)];
+                    e[k] = Apply(Look.ModelView, c.x, c.y, c.z);
+                }
+                const float ux = e[1].x - e[0].x, uy = e[1].y - e[0].y, uz = e[1].z - e[0].z;
+                const float vx = e[2].x - e[0].x, vy = e[2].y - e[0].y, vz = e[2].z - e[0].z;
+                n[0] = uy * vz - uz * vy, n[1] = uz * vx - ux * vz, n[2] = ux * vy - uy * vx;
+                const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+                for (float& c : n) c = length > 0.0f ? c / length : 0.0f;
             }
-            const float ux = e[1].x - e[0].x, uy = e[1].y - e[0].y, uz = e[1].z - e[0].z;
-            const float vx = e[2].x - e[0].x, vy = e[2].y - e[0].y, vz = e[2].z - e[0].z;
-            float n[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
-            const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-            for (float& c : n) c = length > 0.0f ? c / length : 0.0f;
             const TPoint4 q = Apply(Look.InverseProjection, 2.0f * (float(px) + 0.5f) / float(P.Width) - 1.0f,
                                     2.0f * (float(py) + 0.5f) / float(P.Height) - 1.0f, 2.0f * P.Depth[at] - 1.0f);
             const float eye[3] = {q.x / q.w, q.y / q.w, q.z / q.w};
             float colour[3];
             ShadeMesh(Look, n, eye, colour);
             uint8_t* out = &P.Colour[at * 4];
-            for (int k = 0; k < 3; ++k) out[k] = uint8_t(std::lround(colour[k] * 255.0f));
+            for (int k = 0; k < 3; ++k) out[k] = uint8_t(colour[k] * 255.0f + 0.5f);
             out[3] = alpha;
         }
 }
@@ -169,7 +174,6 @@ bool RasterMesh(const std::vector<TVector3f>& Corners, const TMeshLook& Look, TF
     second.join();
     if (crossed) {
         Picture.Begin();
-        Picture.End();
         return false;
     }
     JoinLater(Picture, Spare);

@@ -113,14 +113,11 @@ void DrawSegment(const TWindowPoint& a, const TWindowPoint& b, const uint8_t (&c
 }  // namespace
 
 void RasterStrip(const std::vector<TPathVertex>& Strip, std::size_t Count, const float (&Clip)[16],
-                 TFramePicture& Picture)
+                 TFramePicture& Picture, bool OverDrawing)
 {
-    Picture.Begin();
+    if (!OverDrawing) Picture.Begin();
     Count = std::min(Count, Strip.size());
-    if (Count < 2 || Picture.Colour.empty()) {
-        Picture.End();
-        return;
-    }
+    if (Count < 2 || Picture.Colour.empty()) return;
     const int w = Picture.Width, h = Picture.Height;
     TClipPoint previous = Transform(Clip, Strip[0]);
     bool previousInside = Inside(previous);
@@ -147,16 +144,15 @@ void RasterStrip(const std::vector<TPathVertex>& Strip, std::size_t Count, const
         previousInside = nextInside;
         previousWindow = nextWindow;
     }
-    Picture.End();
 }
 
 void RasterStripOnTwoThreads(const std::vector<TPathVertex>& Strip, std::size_t Count, const float (&Clip)[16],
-                             TFramePicture& Picture, TFramePicture& Spare)
+                             TFramePicture& Picture, TFramePicture& Spare, bool OverDrawing)
 {
     Count = std::min(Count, Strip.size());
     // A short strip is not worth a thread.
     if (Count < 4096) {
-        RasterStrip(Strip, Count, Clip, Picture);
+        RasterStrip(Strip, Count, Clip, Picture, OverDrawing);
         return;
     }
     const std::size_t half = Count / 2;
@@ -166,7 +162,7 @@ void RasterStripOnTwoThreads(const std::vector<TPathVertex>& Strip, std::size_t 
     // The second half starts with the segment that joins the halves.
     const std::vector<TPathVertex> tail(Strip.begin() + std::ptrdiff_t(half - 1), Strip.begin() + std::ptrdiff_t(Count));
     std::thread second([&] { RasterStrip(tail, tail.size(), Clip, Spare); });
-    RasterStrip(Strip, half, Clip, Picture);
+    RasterStrip(Strip, half, Clip, Picture, OverDrawing);
     second.join();
     JoinLater(Picture, Spare);
 }

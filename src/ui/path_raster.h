@@ -15,11 +15,12 @@
 // (the depth test of the view). Colours run along each segment from one
 // vertex's to the next's. Each segment gets the pixels whose centres its
 // major axis crosses, from its start up to its end, as a line rasteriser
-// steps them.
+// steps them. OverDrawing keeps what the picture holds (a model drawn just
+// before) and draws over it; otherwise the picture starts empty.
 void RasterStrip(const std::vector<TPathVertex>& Strip, std::size_t Count, const float (&Clip)[16],
-                 TFramePicture& Picture);
+                 TFramePicture& Picture, bool OverDrawing = false);
 
 // The same picture drawn on two threads: each draws half the strip, the
 // second into Spare, and the halves are joined by depth.
 void RasterStripOnTwoThreads(const std::vector<TPathVertex>& Strip, std::size_t Count, const float (&Clip)[16],
-                             TFramePicture& Picture, TFramePicture& Spare);
+                             TFramePicture& Picture, TFramePicture& Spare, bool OverDrawing = false);

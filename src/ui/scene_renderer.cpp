@@ -269,6 +269,7 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
         DrawOpaque(*Scene, In, modelMatrix);
         if (In.ModelVisible) DrawModel(modelMatrix, In, !FCoarseCorners.empty());
         DrawWholePath(pathVertices, In);
+        LayPendingPicture();
         FLayersValid = false;
     } else {
         // A new scene is drawn straight into the path layer. The scene layer
@@ -291,6 +292,7 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
                 DrawOpaque(*Scene, In, modelMatrix);
                 if (In.ModelVisible) DrawModel(modelMatrix, In, false);
                 if (!newScene) {
+                    LayPendingPicture();
                     CopyLayer(FPathLayer->handle(), FSceneLayer->handle(), size);
                     FSceneLayerHeld = true;
                 }
@@ -304,6 +306,7 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
             else DrawPath(FPathBuffer, FLayerPath - 1, pathVertices);
             FLayerPath = pathVertices;
         }
+        LayPendingPicture();
         CopyLayer(FPathLayer->handle(), target, size);
         glBindFramebuffer(GL_FRAMEBUFFER, target);
     }
@@ -377,8 +380,6 @@ void TSceneRenderer::BindSolids(bool TwoSided)
 
 void TSceneRenderer::DrawOpaque(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix)
 {
-    // A scene starts here; the picture's depth is not its own.
-    FPictureHoldsFrameDepth = false;
     const TVector3f centre = Scene.CentreLine.Position;
     BindSolids(false);
     QMatrix4x4 line = Translation(centre.x, centre.y, centre.z);

@@ -86,9 +86,9 @@ private:
     QOpenGLBuffer FQuadBuffer{QOpenGLBuffer::VertexBuffer};
     GLuint FPictureTextures[2] = {0, 0};
     TFramePicture FPicture, FSparePicture;
-    // The picture's depth is the frame's as it stands (the model was just
-    // drawn by its own pixels), so a path drawn next needs no read-back.
-    bool FPictureHoldsFrameDepth = false;
+    // The model drawn by the view's own pixels waits in the picture for the
+    // path to be drawn over it; its depth is the frame's as it stands.
+    bool FPicturePending = false;
     // A big mesh's corners, which a software renderer's frame draws itself.
     std::vector<TVector3f> FModelCorners;
     const std::vector<TPathVertex>* FPathSource = nullptr;
@@ -141,6 +141,8 @@ private:
     // over the frame with its depth.
     void ReadDepth(const TFrameInputs& In);
     void LayPicture();
+    // Lays a model picture still waiting for a path.
+    void LayPendingPicture();
     // The path's first Vertices from its first.
     void DrawWholePath(std::size_t Vertices, const TFrameInputs& In);
     void DrawBillet(const TModelScene& Scene);

@@ -10,26 +10,37 @@
 void TSceneRenderer::DrawWholePath(std::size_t Vertices, const TFrameInputs& In)
 {
     if (!(FSoftware && OwnPixels && Vertices > SoftwareSmoothLimit && FPathSource)) {
+        LayPendingPicture();
         DrawPath(FPathBuffer, 0, Vertices);
         return;
     }
     // A software rasteriser pays about a microsecond for every line it
     // sets up, which a long path has by the hundred thousand; stepping
     // the strip's pixels here against the depth drawn so far is much
-    // cheaper, and the picture goes into the frame with its depth.
-    // The model drawn by its own pixels just before left its depth here.
-    if (!FPictureHoldsFrameDepth || FPicture.Width != In.PixelWidth || FPicture.Height != In.PixelHeight)
+    // cheaper, and the picture goes into the frame with its depth. A model
+    // drawn by the view's own pixels just before is still in the picture:
+    // the path is drawn over it, and both go into the frame at once.
+    const bool over = FPicturePending && FPicture.Width == In.PixelWidth && FPicture.Height == In.PixelHeight;
+    if (!over) {
+        LayPendingPicture();
         ReadDepth(In);
-    FPictureHoldsFrameDepth = false;
+    }
+    FPicturePending = false;
     float clip[16];
     std::copy_n((Projection * View).constData(), 16, clip);
-    RasterStripOnTwoThreads(*FPathSource, Vertices, clip, FPicture, FSparePicture);
+    RasterStripOnTwoThreads(*FPathSource, Vertices, clip, FPicture, FSparePicture, over);
+    LayPicture();
+}
+
+void TSceneRenderer::LayPendingPicture()
+{
+    if (!FPicturePending) return;
+    FPicturePending = false;
     LayPicture();
 }
 
 void TSceneRenderer::ReadDepth(const TFrameInputs& In)
 {
-    FPictureHoldsFrameDepth = false;
     FPicture.Width = In.PixelWidth;
     FPicture.Height = In.PixelHeight;
     FPicture.Depth.resize(std::size_t(In.PixelWidth) * std::size_t(In.PixelHeight));
@@ -94,8 +105,9 @@ void TSceneRenderer::DrawModel(const QMatrix4x4& ModelMatrix, const TFrameInputs
         look.Shininess = std::max(YellowMaterial.Shininess, 1.0f);
         ReadDepth(In);
         if (RasterMesh(corners, look, FPicture, FSparePicture)) {
-            LayPicture();
-            FPictureHoldsFrameDepth = true;
+            // Laid over the frame with the path, or before anything else
+            // is drawn.
+            FPicturePending = true;
             return;
         }
         // A triangle across the near plane: the camera is inside the
