@@ -246,9 +246,10 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
         PathDrawn && FPathUploaded >= std::size_t(MinimumDrawnMoves) ? FPathUploaded : 0;
 
     // Everything but the billet walls is kept between frames in two layers:
-    // the scene with the path, and, where it was needed, the scene without
-    // it. While only the path grows, the path layer takes just the new
-    // segments. So a path growing around a big model costs the view little.
+    // the scene without the path, and that scene with the path. While only
+    // the path grows, the path layer takes just the new segments; a path
+    // started anew starts from a copy of the scene layer. So a path growing
+    // around a big model costs the view little.
     const TLayerKey key = LayerKey(*Scene, In, modelMatrix);
     const QSize size(In.PixelWidth, In.PixelHeight);
     if (!FSceneLayer || FSceneLayer->size() != size) {
@@ -272,31 +273,18 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
         LayPendingPicture();
         FLayersValid = false;
     } else {
-        // A new scene is drawn straight into the path layer. The scene layer
-        // keeps the scene alone once a path has had to start again over an
-        // unchanged scene, as at the start of every computation, so that the
-        // next start costs a copy.
-        const bool newScene = !FLayersValid || !(key == FLayerKey);
-        if (newScene) {
+        if (!FLayersValid || !(key == FLayerKey)) {
+            FSceneLayer->bind();
+            ClearTo(In.Background);
+            DrawOpaque(*Scene, In, modelMatrix);
+            if (In.ModelVisible) DrawModel(modelMatrix, In, false);
+            LayPendingPicture();
             FLayerKey = key;
             FLayersValid = true;
-            FSceneLayerHeld = false;
             FLayerPath = NoPath;
         }
         if (pathVertices < FLayerPath) {
-            if (FSceneLayerHeld) {
-                CopyLayer(FSceneLayer->handle(), FPathLayer->handle(), size);
-            } else {
-                FPathLayer->bind();
-                ClearTo(In.Background);
-                DrawOpaque(*Scene, In, modelMatrix);
-                if (In.ModelVisible) DrawModel(modelMatrix, In, false);
-                if (!newScene) {
-                    LayPendingPicture();
-                    CopyLayer(FPathLayer->handle(), FSceneLayer->handle(), size);
-                    FSceneLayerHeld = true;
-                }
-            }
+            CopyLayer(FSceneLayer->handle(), FPathLayer->handle(), size);
             FLayerPath = 0;
         }
         if (pathVertices > FLayerPath) {
@@ -380,6 +368,8 @@ void TSceneRenderer::BindSolids(bool TwoSided)
 
 void TSceneRenderer::DrawOpaque(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix)
 {
+    // A scene starts here: the picture's depth is not its depth.
+    FPictureHoldsSceneDepth = false;
     const TVector3f centre = Scene.CentreLine.Position;
     BindSolids(false);
     QMatrix4x4 line = Translation(centre.x, centre.y, centre.z);

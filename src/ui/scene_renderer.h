@@ -89,6 +89,9 @@ private:
     // The model drawn by the view's own pixels waits in the picture for the
     // path to be drawn over it; its depth is the frame's as it stands.
     bool FPicturePending = false;
+    // The picture's depth is the scene's (its model was drawn so, and no
+    // path has been drawn into the picture since).
+    bool FPictureHoldsSceneDepth = false;
     // A big mesh's corners, which a software renderer's frame draws itself.
     std::vector<TVector3f> FModelCorners;
     const std::vector<TPathVertex>* FPathSource = nullptr;
@@ -112,13 +115,11 @@ private:
         bool OwnPixels = true;
         bool operator==(const TLayerKey&) const = default;
     };
-    // The frame without the billet, with colour and depth: the scene alone
-    // (held once a path has started again over it), and the scene with the
-    // path.
+    // The frame without the billet, with colour and depth: the scene alone,
+    // and the scene with the path.
     std::unique_ptr<QOpenGLFramebufferObject> FSceneLayer, FPathLayer;
     TLayerKey FLayerKey;
     bool FLayersValid = false;
-    bool FSceneLayerHeld = false;
     // Path vertices drawn into the path layer; NoPath when it has to start
     // again from the scene layer.
     static constexpr std::size_t NoPath = ~std::size_t(0);

@@ -20,12 +20,15 @@ void TSceneRenderer::DrawWholePath(std::size_t Vertices, const TFrameInputs& In)
     // cheaper, and the picture goes into the frame with its depth. A model
     // drawn by the view's own pixels just before is still in the picture:
     // the path is drawn over it, and both go into the frame at once.
-    const bool over = FPicturePending && FPicture.Width == In.PixelWidth && FPicture.Height == In.PixelHeight;
+    // A path started anew over a scene whose model was drawn so takes the
+    // scene's depth from the picture too, without reading the frame back.
+    const bool fits = FPicture.Width == In.PixelWidth && FPicture.Height == In.PixelHeight;
+    const bool over = FPicturePending && fits;
     if (!over) {
         LayPendingPicture();
-        ReadDepth(In);
+        if (!(FPictureHoldsSceneDepth && fits)) ReadDepth(In);
     }
-    FPicturePending = false;
+    FPicturePending = FPictureHoldsSceneDepth = false;
     float clip[16];
     std::copy_n((Projection * View).constData(), 16, clip);
     RasterStripOnTwoThreads(*FPathSource, Vertices, clip, FPicture, FSparePicture, over);
@@ -107,7 +110,7 @@ void TSceneRenderer::DrawModel(const QMatrix4x4& ModelMatrix, const TFrameInputs
         if (RasterMesh(corners, look, FPicture, FSparePicture)) {
             // Laid over the frame with the path, or before anything else
             // is drawn.
-            FPicturePending = true;
+            FPicturePending = FPictureHoldsSceneDepth = true;
             return;
         }
         // A triangle across the near plane: the camera is inside the
