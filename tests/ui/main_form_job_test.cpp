@@ -107,6 +107,9 @@ private slots:
         QCOMPARE(form.CurrentStage(), 2);
         form.DisableToolpathButtons();
         AnswerFileDialog(Box);
+        // The earlier dialogs leave the window to be brought back to the
+        // front, as a window manager would, before the keys reach its menu.
+        QVERIFY(MakeActive(&form));
         QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
         QTRY_VERIFY(form.FileMenu->isVisible());
         QTest::keyClick(form.FileMenu, Qt::Key_O);
