@@ -46,10 +46,14 @@ uint64_t Fnv1a(const std::string& Bytes)
 // The program's third line holds today's date; it is left out of the hash.
 std::string WithoutDate(const std::string& Program)
 {
-    const auto second = Program.find('\n');
-    const auto third = second == std::string::npos ? second : Program.find('\n', second + 1);
-    if (third == std::string::npos || Program.compare(second + 1, 9, "(DATE = \"") != 0) return Program;
-    return Program.substr(0, second + 1) + Program.substr(third + 1);
+    std::size_t start = 0;
+    for (int line = 0; line < 2 && start != std::string::npos; ++line) {
+        start = Program.find('\n', start);
+        if (start != std::string::npos) ++start;
+    }
+    if (start == std::string::npos || Program.compare(start, 9, "(DATE = \"") != 0) return Program;
+    const auto end = Program.find('\n', start);
+    return Program.substr(0, start) + (end == std::string::npos ? std::string() : Program.substr(end + 1));
 }
 
 enum TBody { bdRidged100k, bdRidged1M, bdRook };
@@ -125,6 +129,8 @@ TEST_P(JobOutputHash, MovesAndProgramAreAsBefore)
     const std::string program = ReadFile(*Dir / "job.fnc");
     EXPECT_GT(moves.size(), 1000u);
     EXPECT_EQ(Fnv1a(moves), c.MovesHash) << std::hex << "0x" << Fnv1a(moves);
+    // The date line is found and left out, so the hash holds on any day.
+    EXPECT_NE(WithoutDate(program), program);
     EXPECT_EQ(Fnv1a(WithoutDate(program)), c.ProgramHash) << std::hex << "0x" << Fnv1a(WithoutDate(program));
 }
 
@@ -142,19 +148,19 @@ std::vector<std::string> With(std::vector<std::string> Args, const std::vector<s
 // program's rotary lines take the writer's other paths.
 const TCase Cases[] = {
     {"RidgedRound", bdRidged100k, With(Fine, {"-s", "round"}),
-     0xe543a951d2e96aeb, 0xb432113494196f45},
+     0xe543a951d2e96aeb, 0x4dbb95f6e27db580},
     {"RidgedSpiral", bdRidged100k, With(Fine, {"-s", "spiral", "--no-reverse"}),
-     0x4da1212e75b57fb, 0x57a96f9ccddd183},
+     0x4da1212e75b57fb, 0x5f401697821230e0},
     {"RidgedLinear", bdRidged100k, With(Fine, {"-s", "linear"}),
-     0xb9dc8862250fd53f, 0xb1b88f70f960e95f},
+     0xb9dc8862250fd53f, 0x23c17b64ec3de2c0},
     {"RidgedRoundInchCentre", bdRidged100k, With(Fine, {"-s", "round", "--units", "inch", "--datum", "centre"}),
-     0x648d654da97f2087, 0x2391741a37b39c07},
+     0x648d654da97f2087, 0x9635267b8817aa60},
     {"RookRound", bdRook, With(Fine, {"-s", "round", "--no-reverse"}),
-     0xb012efc859c07446, 0x115d6e4a044d5a81},
+     0xb012efc859c07446, 0xc9b6a5b07f8397c0},
     {"RookSpiral", bdRook, With(Fine, {"-s", "spiral"}),
-     0xdc26e60086b5dddb, 0xc4d8dd0ff31be4c7},
+     0xdc26e60086b5dddb, 0xc00e18adac76c9b6},
     {"RookLinear", bdRook, With(Fine, {"-s", "linear", "--units", "inch"}),
-     0x51e2a12d14d13a42, 0x681a6ea0b3940cdc},
+     0x51e2a12d14d13a42, 0xb0de3aeccadfd183},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bodies, JobOutputHash, ::testing::ValuesIn(Cases),
@@ -164,11 +170,11 @@ INSTANTIATE_TEST_SUITE_P(Bodies, JobOutputHash, ::testing::ValuesIn(Cases),
 // --gtest_also_run_disabled_tests before and after a change to the job's speed.
 const TCase BigCases[] = {
     {"BigRound", bdRidged1M, With(Fine, {"-s", "round"}),
-     0x207d149d9d97ecf1, 0x73456bab9d20e339},
+     0x207d149d9d97ecf1, 0x9d473564cba75fea},
     {"BigSpiral", bdRidged1M, With(Fine, {"-s", "spiral"}),
-     0x31c169c3d14920dc, 0x805862dbcfd1f1c4},
+     0x31c169c3d14920dc, 0xf704085d91f2e451},
     {"BigLinear", bdRidged1M, With(Fine, {"-s", "linear"}),
-     0xbb4ebf8c8cec6cbd, 0x7f2b04130df887e4},
+     0xbb4ebf8c8cec6cbd, 0x1ea628eece8b056f},
 };
 
 INSTANTIATE_TEST_SUITE_P(DISABLED_BigBody, JobOutputHash, ::testing::ValuesIn(BigCases),
