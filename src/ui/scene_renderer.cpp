@@ -146,7 +146,6 @@ void TSceneRenderer::UploadModel(const TFreeForm& Model)
                                 [this] { return ClusterTriangles(FModelCorners, MovingModelBudget); });
 }
 
-
 void TSceneRenderer::UploadPath(const TLinesCache& Cache, std::size_t Kept)
 {
     const std::vector<TPathVertex>& v = Cache.Vertices();
@@ -266,18 +265,14 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
         // so that the view follows the mouse. The frame after the camera
         // comes to rest is drawn in full.
         glBindFramebuffer(GL_FRAMEBUFFER, target);
-        ClearTo(In.Background);
-        DrawOpaque(*Scene, In, modelMatrix);
-        if (In.ModelVisible) DrawModel(modelMatrix, In, !FCoarseCorners.empty());
+        DrawScene(*Scene, In, modelMatrix, !FCoarseCorners.empty());
         DrawWholePath(pathVertices, In);
         LayPendingPicture();
         FLayersValid = false;
     } else {
         if (!FLayersValid || !(key == FLayerKey)) {
             FSceneLayer->bind();
-            ClearTo(In.Background);
-            DrawOpaque(*Scene, In, modelMatrix);
-            if (In.ModelVisible) DrawModel(modelMatrix, In, false);
+            DrawScene(*Scene, In, modelMatrix, false);
             LayPendingPicture();
             FLayerKey = key;
             FLayersValid = true;
@@ -291,7 +286,7 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
             FPathLayer->bind();
             if (FLayerPath == 0) DrawWholePath(pathVertices, In);
             // The strip goes on from the last vertex already drawn.
-            else DrawPath(FPathBuffer, FLayerPath - 1, pathVertices);
+            else DrawPath(FLayerPath - 1, pathVertices);
             FLayerPath = pathVertices;
         }
         LayPendingPicture();
@@ -366,6 +361,14 @@ void TSceneRenderer::BindSolids(bool TwoSided)
     FLit.setUniformValue("uTwoSided", TwoSided);
 }
 
+void TSceneRenderer::DrawScene(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix,
+                               bool Coarse)
+{
+    ClearTo(In.Background);
+    DrawOpaque(Scene, In, ModelMatrix);
+    if (In.ModelVisible) DrawModel(ModelMatrix, In, Coarse);
+}
+
 void TSceneRenderer::DrawOpaque(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix)
 {
     // A scene starts here: the picture's depth is not its depth.
@@ -394,11 +397,11 @@ void TSceneRenderer::DrawOpaque(const TModelScene& Scene, const TFrameInputs& In
     }
 }
 
-void TSceneRenderer::DrawPath(QOpenGLBuffer& Buffer, std::size_t First, std::size_t End)
+void TSceneRenderer::DrawPath(std::size_t First, std::size_t End)
 {
     if (End < First + 2) return;
     FLines.bind();
-    Buffer.bind();
+    FPathBuffer.bind();
     FLines.enableAttributeArray("aPosition");
     FLines.enableAttributeArray("aColour");
     FLines.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, int(PathVertexBytes));

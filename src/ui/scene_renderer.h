@@ -134,8 +134,11 @@ private:
     // The lit program and the solids' buffer, lights set, both sides lit
     // or only the front.
     void BindSolids(bool TwoSided);
+    // Cleared, the opaque objects, and the model where it is shown (from
+    // its coarse stand-in where asked and there is one).
+    void DrawScene(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix, bool Coarse);
     void DrawOpaque(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix);
-    void DrawPath(QOpenGLBuffer& Buffer, std::size_t First, std::size_t End);
+    void DrawPath(std::size_t First, std::size_t End);
     // The model, or its coarse stand-in where there is one.
     void DrawModel(const QMatrix4x4& ModelMatrix, const TFrameInputs& In, bool Coarse);
     // The depth of the frame so far into the picture, and the picture laid

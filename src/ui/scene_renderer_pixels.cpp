@@ -11,7 +11,7 @@ void TSceneRenderer::DrawWholePath(std::size_t Vertices, const TFrameInputs& In)
 {
     if (!(FSoftware && OwnPixels && Vertices > SoftwareSmoothLimit && FPathSource)) {
         LayPendingPicture();
-        DrawPath(FPathBuffer, 0, Vertices);
+        DrawPath(0, Vertices);
         return;
     }
     // A software rasteriser pays about a microsecond for every line it
