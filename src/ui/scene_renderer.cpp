@@ -259,13 +259,18 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
     if (FCoarseJob.valid() && FCoarseJob.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
         FCoarseCorners = FCoarseJob.get();
     SetOpaqueState();
-    if (In.Moving) {
-        // While the camera moves every frame is new: it goes straight to the
-        // target, and a software renderer draws the model's coarse stand-in,
-        // so that the view follows the mouse. The frame after the camera
-        // comes to rest is drawn in full.
+    // The layers pay off while the path grows over an unchanged view; a new
+    // view over a path that stands still (the camera turned, a control
+    // changed) is drawn once, so it goes straight to the target and saves
+    // the copies between the layers. While the camera moves, a software
+    // renderer draws the model's coarse stand-in, so that the view follows
+    // the mouse; the frame after the camera comes to rest is drawn in full.
+    const bool pathGrew = pathVertices != FFramePath;
+    FFramePath = pathVertices;
+    const bool layered = FLayersValid && key == FLayerKey;
+    if (In.Moving || (!layered && !pathGrew)) {
         glBindFramebuffer(GL_FRAMEBUFFER, target);
-        DrawScene(*Scene, In, modelMatrix, !FCoarseCorners.empty());
+        DrawScene(*Scene, In, modelMatrix, In.Moving && !FCoarseCorners.empty());
         DrawWholePath(pathVertices, In);
         LayPendingPicture();
         FLayersValid = false;

@@ -124,6 +124,8 @@ private:
     // again from the scene layer.
     static constexpr std::size_t NoPath = ~std::size_t(0);
     std::size_t FLayerPath = NoPath;
+    // Path vertices the last frame showed, to tell a growing path.
+    std::size_t FFramePath = 0;
     int FModelGeneration = 0;
 
     void CopyLayer(GLuint From, GLuint To, const QSize& Size);
