@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "model/page_advice.h"
+
 namespace {
 
 constexpr int32_t GrowthStep = 500;
@@ -124,25 +126,34 @@ void TMoveList::ReduceCollinearMoves(double FRadius)
     if (LinearCount < 2) return;
     Revision.Changed();
     const int32_t n = LinearCount;
-    std::vector<TPoint4f> p(static_cast<std::size_t>(n));
-    for (int32_t i = 0; i < n; ++i) p[static_cast<std::size_t>(i)] = PointOf(LinearArray[static_cast<std::size_t>(i)], FRadius);
+    const auto point = [&](int32_t i) { return PointOf(LinearArray[static_cast<std::size_t>(i)], FRadius); };
 
+    // The reduced list is never longer than the list: room for all of it at
+    // once, so that it is not copied on the way, with the huge-page hint
+    // (touching fresh memory page by page costs more than the reduction).
+    if (NewList.capacity() < static_cast<std::size_t>(n) + GrowthStep)
+        ReserveLarge(NewList, static_cast<std::size_t>(n) + GrowthStep);
     StartRebuild();
     int32_t s = 0;
     while (true) {
         CopyToNewList(s);
         if (s == n - 1) break;
         int32_t c = s + 1;
+        const TPoint4f from = point(s);
+        TPoint4f at = point(c);
         // A merged move must also turn the billet by less than half a turn:
         // a control that takes the rotary axis the short way round (as the
         // program's own 360 -> 0 angles expect) would otherwise cut the other
         // side of the ring, or none of it.
-        while (c < n - 1 &&
-               CosineAt(p[static_cast<std::size_t>(s)], p[static_cast<std::size_t>(c)],
-                        p[static_cast<std::size_t>(c) + 1]) <= CollinearCosine &&
-               std::fabs(LinearArray[static_cast<std::size_t>(c) + 1].RotaryAxis -
-                         LinearArray[static_cast<std::size_t>(s)].RotaryAxis) < MaxMergedTurn)
+        while (c < n - 1) {
+            const TPoint4f next = point(c + 1);
+            if (!(CosineAt(from, at, next) <= CollinearCosine &&
+                  std::fabs(LinearArray[static_cast<std::size_t>(c) + 1].RotaryAxis -
+                            LinearArray[static_cast<std::size_t>(s)].RotaryAxis) < MaxMergedTurn))
+                break;
             ++c;
+            at = next;
+        }
         CopyToNewList(c);
         s = c + 1;
         if (s >= n) break;
