@@ -110,13 +110,11 @@ void DrawSegment(const TWindowPoint& a, const TWindowPoint& b, const uint8_t (&c
     }
 }
 
-}  // namespace
-
-void RasterStrip(const std::vector<TPathVertex>& Strip, std::size_t Count, const float (&Clip)[16],
-                 TFramePicture& Picture, bool OverDrawing)
+// The strip's Count vertices from Strip on.
+void RasterRange(const TPathVertex* Strip, std::size_t Count, const float (&Clip)[16], TFramePicture& Picture,
+                 bool OverDrawing)
 {
     if (!OverDrawing) Picture.Begin();
-    Count = std::min(Count, Strip.size());
     if (Count < 2 || Picture.Colour.empty()) return;
     const int w = Picture.Width, h = Picture.Height;
     TClipPoint previous = Transform(Clip, Strip[0]);
@@ -146,6 +144,14 @@ void RasterStrip(const std::vector<TPathVertex>& Strip, std::size_t Count, const
     }
 }
 
+}  // namespace
+
+void RasterStrip(const std::vector<TPathVertex>& Strip, std::size_t Count, const float (&Clip)[16],
+                 TFramePicture& Picture, bool OverDrawing)
+{
+    RasterRange(Strip.data(), std::min(Count, Strip.size()), Clip, Picture, OverDrawing);
+}
+
 void RasterStripOnTwoThreads(const std::vector<TPathVertex>& Strip, std::size_t Count, const float (&Clip)[16],
                              TFramePicture& Picture, TFramePicture& Spare, bool OverDrawing)
 {
@@ -160,9 +166,8 @@ void RasterStripOnTwoThreads(const std::vector<TPathVertex>& Strip, std::size_t 
     Spare.Height = Picture.Height;
     Spare.Depth = Picture.Depth;
     // The second half starts with the segment that joins the halves.
-    const std::vector<TPathVertex> tail(Strip.begin() + std::ptrdiff_t(half - 1), Strip.begin() + std::ptrdiff_t(Count));
-    std::thread second([&] { RasterStrip(tail, tail.size(), Clip, Spare); });
-    RasterStrip(Strip, half, Clip, Picture, OverDrawing);
+    std::thread second([&] { RasterRange(Strip.data() + (half - 1), Count - (half - 1), Clip, Spare, false); });
+    RasterRange(Strip.data(), half, Clip, Picture, OverDrawing);
     second.join();
     JoinLater(Picture, Spare);
 }
