@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "model/page_advice.h"
+
 namespace {
 
 constexpr double TwoPi = 6.28318530717958647692;
@@ -16,8 +18,10 @@ std::vector<TVector3f> ModelTriangles(const TFreeForm& Model)
         vertices += mo.Vertices.size();
         for (const TFaceGroup& fg : mo.FaceGroups) vertices += fg.VertexIndices.size();
     }
+    // A million-triangle mesh makes 36 MB here, at every load: touched page by
+    // page, fresh memory costs more than the copy.
     std::vector<TVector3f> out;
-    out.reserve(vertices);
+    ReserveLarge(out, vertices);
     ForEachTriangle(Model, [&](const TVector3f& a, const TVector3f& b, const TVector3f& c) {
         out.insert(out.end(), {a, b, c});
     });
