@@ -123,29 +123,35 @@ void TMoveList::ReduceCollinearMoves(double FRadius)
 {
     if (LinearCount < 2) return;
     Revision.Changed();
-    const int32_t n = LinearCount;
-    std::vector<TPoint4f> p(static_cast<std::size_t>(n));
-    for (int32_t i = 0; i < n; ++i) p[static_cast<std::size_t>(i)] = PointOf(LinearArray[static_cast<std::size_t>(i)], FRadius);
-
-    StartRebuild();
-    int32_t s = 0;
+    // In place: a kept move is never written past one still to be read, and
+    // fresh memory for a second list costs more to touch than the whole
+    // reduction (the list can hold millions of moves).
+    const std::size_t n = static_cast<std::size_t>(LinearCount);
+    TLinears* moves = LinearArray.data();
+    std::size_t kept = 0, s = 0;
     while (true) {
-        CopyToNewList(s);
+        const TLinears start = moves[s];
+        moves[kept++] = start;
         if (s == n - 1) break;
-        int32_t c = s + 1;
+        const TPoint4f ps = PointOf(start, FRadius);
+        std::size_t c = s + 1;
+        TPoint4f pc = PointOf(moves[c], FRadius);
         // A merged move must also turn the billet by less than half a turn:
         // a control that takes the rotary axis the short way round (as the
         // program's own 360 -> 0 angles expect) would otherwise cut the other
         // side of the ring, or none of it.
-        while (c < n - 1 &&
-               CosineAt(p[static_cast<std::size_t>(s)], p[static_cast<std::size_t>(c)],
-                        p[static_cast<std::size_t>(c) + 1]) <= CollinearCosine &&
-               std::fabs(LinearArray[static_cast<std::size_t>(c) + 1].RotaryAxis -
-                         LinearArray[static_cast<std::size_t>(s)].RotaryAxis) < MaxMergedTurn)
+        while (c < n - 1) {
+            const TPoint4f pn = PointOf(moves[c + 1], FRadius);
+            if (!(CosineAt(ps, pc, pn) <= CollinearCosine &&
+                  std::fabs(moves[c + 1].RotaryAxis - start.RotaryAxis) < MaxMergedTurn))
+                break;
             ++c;
-        CopyToNewList(c);
+            pc = pn;
+        }
+        moves[kept++] = moves[c];
         s = c + 1;
         if (s >= n) break;
     }
-    EndRebuild();
+    LinearArray.resize(kept);
+    LinearCount = static_cast<int32_t>(kept);
 }
