@@ -100,6 +100,9 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     // whole query: the test's own shortcuts are not exact to the last digit
     // against its own result, so a shorter reach could drop a contact that a
     // test over every triangle finds.
+    // The tangent plane at the best contact so far, for the triangles
+    // around it (see TSweepBounds::TContactBound).
+    TSweepBounds::TContactBound contact;
     const auto test = [&](std::size_t i, const TSearchTreeTriangle& t, const TVec3d& normal) {
         double travel;
         TVec3d point;
@@ -111,6 +114,7 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
             bestPoint = point;
             cutoff = std::min(limit, best + slack);
             bounds.SetCutoff(cutoff);
+            bounds.ContactPlane(point - q.Start, contact);
             hint = i;
         }
     };
@@ -168,7 +172,9 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
             const std::size_t j = static_cast<std::size_t>(std::countr_zero(left));
             const TSearchTreeTriangle t = TriangleAt(first + j);
             const TVec3d a = ToVec3d(t.P[0]);
-            if (bounds.Triangle(a - q.Start, ToVec3d(t.P[1]) - q.Start, ToVec3d(t.P[2]) - q.Start) > cutoff) continue;
+            const TVec3d m0 = a - q.Start, m1 = ToVec3d(t.P[1]) - q.Start, m2 = ToVec3d(t.P[2]) - q.Start;
+            if (bounds.Triangle(m0, m1, m2) > cutoff) continue;
+            if (contact.Set && bounds.Triangle(contact, m0, m1, m2) > cutoff) continue;
             const TVec3d normal = TriangleNormal(t.P[0], t.P[1], t.P[2]);
             const double nd = Dot(normal, q.Dir);
             if (!(nd <= 0.0)) continue;
