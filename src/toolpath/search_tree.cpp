@@ -133,10 +133,7 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     struct TLeafPlane {
         float X, Y, Z, Beyond;
     };
-    const auto leafPlane = [&](const TSearchTreeNode& n, const TVec3d& offset) {
-        TVec3d G;
-        double lift;
-        bounds.Tangent(offset, G, lift);
+    const auto planeFor = [&](const TSearchTreeNode& n, const TVec3d& G, double lift) {
         const TVec3d largest{std::max(std::abs(double(n.Box[0])), std::abs(double(n.Box[3]))),
                              std::max(std::abs(double(n.Box[1])), std::abs(double(n.Box[4]))),
                              std::max(std::abs(double(n.Box[2])), std::abs(double(n.Box[5])))};
@@ -145,11 +142,28 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
             size < 1e30 ? cutoff / bounds.UnitToTravel + Dot(q.Start, G) + lift + 0x1p-21 * size : INFINITY;
         return TLeafPlane{float(G.x), float(G.y), float(G.z), RoundUp(beyond)};
     };
+    const auto leafPlane = [&](const TSearchTreeNode& n, const TVec3d& offset) {
+        TVec3d G;
+        double lift;
+        bounds.Tangent(offset, G, lift);
+        return planeFor(n, G, lift);
+    };
+    // The plane at the best contact, raised over the whole leaf by the
+    // curvature term for the gap between the contact and the leaf's shadow
+    // across the motion (from the box's extent along the two directions).
+    const auto contactPlane = [&](const TSearchTreeNode& n, const TVec3d& centre) {
+        const TVec3d half = BoxHalf(n.Box);
+        const double g1 = std::abs(Dot(centre, contact.E1) - contact.L1) - BoxReach(contact.E1, half),
+                     g2 = std::abs(Dot(centre, contact.E2) - contact.L2) - BoxReach(contact.E2, half);
+        const double gap2 = (g1 > 0.0 ? g1 * g1 : 0.0) + (g2 > 0.0 ? g2 * g2 : 0.0);
+        return planeFor(n, contact.G, contact.Lift - gap2 * contact.Curve);
+    };
 
-    // A leaf's triangles under two tangent planes, each a bound for the
-    // whole leaf: first one taken near the leaf's point nearest the line of
+    // A leaf's triangles under tangent planes, each a bound for the whole
+    // leaf: first one taken near the leaf's point nearest the line of
     // motion, where the contact is to be expected and which often leaves
-    // nothing, then one at its centre, which suits the triangles across it.
+    // nothing, then the one at the best contact so far with its curvature
+    // term, then one at its centre, which suits the triangles across it.
     // A triangle whose least corner value lies beyond either is skipped.
     // Then the triangle's own tangent plane, far tighter, the sweep's own
     // rule for which triangles take part, computed the same way, and the
@@ -165,6 +179,10 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         const TLaneMask filled = count < SearchTreeLeafSize ? (TLaneMask(1) << count) - 1 : ~TLaneMask(0);
         TLaneMask left = lanesUnder(leafPlane(n, bounds.NearestOffset(n.Box, centre))) & filled;
         if (left == 0) return;
+        if (contact.Set) {
+            left &= lanesUnder(contactPlane(n, centre));
+            if (left == 0) return;
+        }
         left &= lanesUnder(leafPlane(n, centre));
         // The hint's triangle was tested before the search.
         if (hinted - first < count) left &= ~(TLaneMask(1) << (hinted - first));
