@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/page_advice.h"
 #include "toolpath/search_tree.h"
 
 namespace {
@@ -122,6 +123,12 @@ bool TSweepFan::Build(const TSearchTree& Tree_, const TVec3d& Origin_, const TVe
     // the leaves or pairs of them than from larger subtrees.
     const double partSize = Reach / 6.0;
     std::vector<TPlacedPart> placed;
+    // At most one subtree per leaf, and a leaf has a node above it but for
+    // the root. Fresh memory is slow to touch page by page, so the lists ask
+    // for huge pages.
+    const std::size_t most = Tree_.Nodes.size() / 2 + 1;
+    ReserveLarge(Parts, most);
+    ReserveLarge(placed, most);
     std::vector<int32_t> stack{0};
     MaxH = 0.0;
     while (!stack.empty()) {
@@ -141,7 +148,8 @@ bool TSweepFan::Build(const TSearchTree& Tree_, const TVec3d& Origin_, const TVe
             Clear();
             return false;
         }
-        const double rho = std::hypot(part.U, part.V);
+        // (Margin covers far more than the rounding of a plain square root.)
+        const double rho = std::sqrt(part.U * part.U + part.V * part.V);
         part.Outward = rho + h;
         // Lines through the axis at angle theta pass within h + Reach of the
         // centre when rho |sin(phi - theta)| <= h + Reach: near phi, and near
@@ -210,6 +218,7 @@ bool TSweepFan::Build(const TSearchTree& Tree_, const TVec3d& Origin_, const TVe
     // Fill the cells, then put each near list outermost first for its own
     // angles (equal values by subtree, so the order does not depend on the
     // sort).
+    ReserveLarge(Order, next);
     Order.resize(next);
     const TBucketDirections directions(E1, E2);
     for (uint32_t i = 0; i < Parts.size(); ++i) {
