@@ -96,13 +96,14 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     thread_local const TSearchTree* hintTree = nullptr;
     thread_local std::size_t hint = 0;
 
+    // The tangent plane at the best contact so far, for the triangles
+    // around it (see TSweepBounds::TContactBound).
+    TSweepBounds::TContactBound contact;
+
     // The exact test, for a triangle that passed the cheap ones. It gets the
     // whole query: the test's own shortcuts are not exact to the last digit
     // against its own result, so a shorter reach could drop a contact that a
     // test over every triangle finds.
-    // The tangent plane at the best contact so far, for the triangles
-    // around it (see TSweepBounds::TContactBound).
-    TSweepBounds::TContactBound contact;
     const auto test = [&](std::size_t i, const TSearchTreeTriangle& t, const TVec3d& normal) {
         double travel;
         TVec3d point;
@@ -164,8 +165,9 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     // motion, where the contact is to be expected and which often leaves
     // nothing, then the one at the best contact so far with its curvature
     // term, then one at its centre, which suits the triangles across it.
-    // A triangle whose least corner value lies beyond either is skipped.
-    // Then the triangle's own tangent plane, far tighter, the sweep's own
+    // A triangle whose least corner value lies beyond any of them is skipped.
+    // Then the triangle's own tangent plane, far tighter, the plane at the
+    // best contact with the term for the triangle's own shadow, the sweep's own
     // rule for which triangles take part, computed the same way, and the
     // triangle's plane.
     const auto openLeaf = [&](const TSearchTreeNode& n) {
