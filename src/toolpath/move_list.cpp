@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstddef>
 
-#include "model/page_advice.h"
-
 namespace {
 
 constexpr int32_t GrowthStep = 500;
@@ -125,38 +123,35 @@ void TMoveList::ReduceCollinearMoves(double FRadius)
 {
     if (LinearCount < 2) return;
     Revision.Changed();
-    const int32_t n = LinearCount;
-    const auto point = [&](int32_t i) { return PointOf(LinearArray[static_cast<std::size_t>(i)], FRadius); };
-
-    // The reduced list is never longer than the list: room for all of it at
-    // once, so that it is not copied on the way, with the huge-page hint
-    // (touching fresh memory page by page costs more than the reduction).
-    if (NewList.capacity() < static_cast<std::size_t>(n) + GrowthStep)
-        ReserveLarge(NewList, static_cast<std::size_t>(n) + GrowthStep);
-    StartRebuild();
-    int32_t s = 0;
+    // In place: a kept move is never written past one still to be read, and
+    // fresh memory for a second list costs more to touch than the whole
+    // reduction (the list can hold millions of moves).
+    const std::size_t n = static_cast<std::size_t>(LinearCount);
+    TLinears* moves = LinearArray.data();
+    std::size_t kept = 0, s = 0;
     while (true) {
-        CopyToNewList(s);
+        const TLinears start = moves[s];
+        moves[kept++] = start;
         if (s == n - 1) break;
-        int32_t c = s + 1;
-        const TPoint4f from = point(s);
-        TPoint4f at = point(c);
+        const TPoint4f ps = PointOf(start, FRadius);
+        std::size_t c = s + 1;
+        TPoint4f pc = PointOf(moves[c], FRadius);
         // A merged move must also turn the billet by less than half a turn:
         // a control that takes the rotary axis the short way round (as the
         // program's own 360 -> 0 angles expect) would otherwise cut the other
         // side of the ring, or none of it.
         while (c < n - 1) {
-            const TPoint4f next = point(c + 1);
-            if (!(CosineAt(from, at, next) <= CollinearCosine &&
-                  std::fabs(LinearArray[static_cast<std::size_t>(c) + 1].RotaryAxis -
-                            LinearArray[static_cast<std::size_t>(s)].RotaryAxis) < MaxMergedTurn))
+            const TPoint4f pn = PointOf(moves[c + 1], FRadius);
+            if (!(CosineAt(ps, pc, pn) <= CollinearCosine &&
+                  std::fabs(moves[c + 1].RotaryAxis - start.RotaryAxis) < MaxMergedTurn))
                 break;
             ++c;
-            at = next;
+            pc = pn;
         }
-        CopyToNewList(c);
+        moves[kept++] = moves[c];
         s = c + 1;
         if (s >= n) break;
     }
-    EndRebuild();
+    LinearArray.resize(kept);
+    LinearCount = static_cast<int32_t>(kept);
 }

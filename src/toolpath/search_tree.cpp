@@ -96,6 +96,10 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     thread_local const TSearchTree* hintTree = nullptr;
     thread_local std::size_t hint = 0;
 
+    // The tangent plane at the best contact so far, for the triangles
+    // around it (see TSweepBounds::TContactBound).
+    TSweepBounds::TContactBound contact;
+
     // The exact test, for a triangle that passed the cheap ones. It gets the
     // whole query: the test's own shortcuts are not exact to the last digit
     // against its own result, so a shorter reach could drop a contact that a
@@ -111,6 +115,7 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
             bestPoint = point;
             cutoff = std::min(limit, best + slack);
             bounds.SetCutoff(cutoff);
+            bounds.ContactPlane(point - q.Start, contact);
             hint = i;
         }
     };
@@ -129,10 +134,7 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     struct TLeafPlane {
         float X, Y, Z, Beyond;
     };
-    const auto leafPlane = [&](const TSearchTreeNode& n, const TVec3d& offset) {
-        TVec3d G;
-        double lift;
-        bounds.Tangent(offset, G, lift);
+    const auto planeFor = [&](const TSearchTreeNode& n, const TVec3d& G, double lift) {
         const TVec3d largest{std::max(std::abs(double(n.Box[0])), std::abs(double(n.Box[3]))),
                              std::max(std::abs(double(n.Box[1])), std::abs(double(n.Box[4]))),
                              std::max(std::abs(double(n.Box[2])), std::abs(double(n.Box[5])))};
@@ -141,13 +143,31 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
             size < 1e30 ? cutoff / bounds.UnitToTravel + Dot(q.Start, G) + lift + 0x1p-21 * size : INFINITY;
         return TLeafPlane{float(G.x), float(G.y), float(G.z), RoundUp(beyond)};
     };
+    const auto leafPlane = [&](const TSearchTreeNode& n, const TVec3d& offset) {
+        TVec3d G;
+        double lift;
+        bounds.Tangent(offset, G, lift);
+        return planeFor(n, G, lift);
+    };
+    // The plane at the best contact, raised over the whole leaf by the
+    // curvature term for the gap between the contact and the leaf's shadow
+    // across the motion (from the box's extent along the two directions).
+    const auto contactPlane = [&](const TSearchTreeNode& n, const TVec3d& centre) {
+        const TVec3d half = BoxHalf(n.Box);
+        const double g1 = std::abs(Dot(centre, contact.E1) - contact.L1) - BoxReach(contact.E1, half),
+                     g2 = std::abs(Dot(centre, contact.E2) - contact.L2) - BoxReach(contact.E2, half);
+        const double gap2 = (g1 > 0.0 ? g1 * g1 : 0.0) + (g2 > 0.0 ? g2 * g2 : 0.0);
+        return planeFor(n, contact.G, contact.Lift - gap2 * contact.Curve);
+    };
 
-    // A leaf's triangles under two tangent planes, each a bound for the
-    // whole leaf: first one taken near the leaf's point nearest the line of
+    // A leaf's triangles under tangent planes, each a bound for the whole
+    // leaf: first one taken near the leaf's point nearest the line of
     // motion, where the contact is to be expected and which often leaves
-    // nothing, then one at its centre, which suits the triangles across it.
-    // A triangle whose least corner value lies beyond either is skipped.
-    // Then the triangle's own tangent plane, far tighter, the sweep's own
+    // nothing, then the one at the best contact so far with its curvature
+    // term, then one at its centre, which suits the triangles across it.
+    // A triangle whose least corner value lies beyond any of them is skipped.
+    // Then the triangle's own tangent plane, far tighter, the plane at the
+    // best contact with the term for the triangle's own shadow, the sweep's own
     // rule for which triangles take part, computed the same way, and the
     // triangle's plane.
     const auto openLeaf = [&](const TSearchTreeNode& n) {
@@ -161,6 +181,10 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         const TLaneMask filled = count < SearchTreeLeafSize ? (TLaneMask(1) << count) - 1 : ~TLaneMask(0);
         TLaneMask left = lanesUnder(leafPlane(n, bounds.NearestOffset(n.Box, centre))) & filled;
         if (left == 0) return;
+        if (contact.Set) {
+            left &= lanesUnder(contactPlane(n, centre));
+            if (left == 0) return;
+        }
         left &= lanesUnder(leafPlane(n, centre));
         // The hint's triangle was tested before the search.
         if (hinted - first < count) left &= ~(TLaneMask(1) << (hinted - first));
@@ -168,7 +192,9 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
             const std::size_t j = static_cast<std::size_t>(std::countr_zero(left));
             const TSearchTreeTriangle t = TriangleAt(first + j);
             const TVec3d a = ToVec3d(t.P[0]);
-            if (bounds.Triangle(a - q.Start, ToVec3d(t.P[1]) - q.Start, ToVec3d(t.P[2]) - q.Start) > cutoff) continue;
+            const TVec3d m0 = a - q.Start, m1 = ToVec3d(t.P[1]) - q.Start, m2 = ToVec3d(t.P[2]) - q.Start;
+            if (bounds.Triangle(m0, m1, m2) > cutoff) continue;
+            if (contact.Set && bounds.Triangle(contact, m0, m1, m2) > cutoff) continue;
             const TVec3d normal = TriangleNormal(t.P[0], t.P[1], t.P[2]);
             const double nd = Dot(normal, q.Dir);
             if (!(nd <= 0.0)) continue;

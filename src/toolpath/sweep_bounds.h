@@ -95,8 +95,14 @@ struct TSweepBounds {
     // Returns the tangent direction G and R^2 / w for the offset of m.
     void Tangent(const TVec3d& m, TVec3d& G, double& lift) const
     {
+        TVec3d lateral;
+        Tangent(m, G, lift, lateral);
+    }
+    // The same, also giving the lateral offset L0 the plane was taken at.
+    void Tangent(const TVec3d& m, TVec3d& G, double& lift, TVec3d& lateral) const
+    {
         const double a = Dot(m, Unit);
-        TVec3d lateral = m - Unit * a;
+        lateral = m - Unit * a;
         double l2 = Dot(lateral, lateral);
         if (!(l2 < RimReach2)) {
             // A centre on the line has l2 = 0 and never gets here.
@@ -167,6 +173,62 @@ struct TSweepBounds {
         const double along = k * ((k >= 0.0 ? double(Low) : double(High)) - Dot(axis, Start));
         const double plane = (Dot(m, across) - BoxReach(across, half) + along - lift) * UnitToTravel;
         return std::max(enter, plane);
+    }
+
+    // The lower half of the sphere curves by at least 1 / Reach in every
+    // direction across the motion, so f lies above its tangent plane at L0
+    // by at least |l - L0|^2 / (2 Reach) as well. Near a contact that term is
+    // what tells the neighbours of the touched triangle from it: the plane
+    // taken at the contact rises only slowly over them, but they lie off to
+    // the side of it. TContactBound keeps such a plane with two directions
+    // across the motion, and bounds a triangle by the least plane value at
+    // its corners plus the term for the distance of L0 from the triangle's
+    // shadow across the motion (measured to the lines of the edges L0 lies
+    // beyond, which is no more than the distance to the shadow).
+    struct TContactBound {
+        TVec3d G, E1, E2;
+        double Lift = 0.0, L1 = 0.0, L2 = 0.0, Curve = 0.0;
+        bool Set = false;
+    };
+
+    // The bound for a plane taken at offset m from Start (a contact point).
+    // Reach may only shrink afterwards, which keeps it a bound.
+    void ContactPlane(const TVec3d& m, TContactBound& c) const
+    {
+        TVec3d lateral;
+        Tangent(m, c.G, c.Lift, lateral);
+        // Any two unit directions across the motion at a right angle.
+        const TVec3d other = std::abs(Unit.x) < 0.6 ? TVec3d{1.0, 0.0, 0.0} : TVec3d{0.0, 1.0, 0.0};
+        c.E1 = Normalize(Cross(Unit, other));
+        c.E2 = Cross(Unit, c.E1);
+        c.L1 = Dot(lateral, c.E1);
+        c.L2 = Dot(lateral, c.E2);
+        c.Curve = 0.5 / Reach;
+        c.Set = true;
+    }
+
+    double Triangle(const TContactBound& c, const TVec3d& m0, const TVec3d& m1, const TVec3d& m2) const
+    {
+        const double plane = std::min({Dot(m0, c.G), Dot(m1, c.G), Dot(m2, c.G)}) - c.Lift;
+        const double u0 = Dot(m0, c.E1) - c.L1, v0 = Dot(m0, c.E2) - c.L2;
+        const double u1 = Dot(m1, c.E1) - c.L1, v1 = Dot(m1, c.E2) - c.L2;
+        const double u2 = Dot(m2, c.E1) - c.L1, v2 = Dot(m2, c.E2) - c.L2;
+        // The shadow's orientation; L0 (the origin here) lies beyond an edge
+        // from a to b when a x b has the other sign. A shadow without area
+        // or a NaN adds nothing.
+        const double area = (u1 - u0) * (v2 - v0) - (v1 - v0) * (u2 - u0);
+        double d2 = 0.0;
+        const auto beyond = [&](double ua, double va, double ub, double vb) {
+            const double cross = ua * vb - va * ub;
+            if (cross * area < 0.0) {
+                const double du = ub - ua, dv = vb - va;
+                d2 = std::max(d2, cross * cross / (du * du + dv * dv));
+            }
+        };
+        beyond(u0, v0, u1, v1);
+        beyond(u1, v1, u2, v2);
+        beyond(u2, v2, u0, v0);
+        return (plane + d2 * c.Curve) * UnitToTravel;
     }
 
     // Lower bound for any point of the triangle with corners at m0, m1, m2

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
+#include "model/page_advice.h"
 #include "toolpath/search_tree.h"
 
 namespace {
@@ -20,6 +23,24 @@ constexpr double SliceSize = 0.5;
 int32_t BucketIndex(double Angle) { return static_cast<int32_t>(std::floor((Angle + Pi) / BucketWidth)); }
 
 int32_t Wrap(int32_t Index) { return ((Index % TSweepFan::Buckets) + TSweepFan::Buckets) % TSweepFan::Buckets; }
+
+// A tree of more nodes than this is sorted on two threads.
+constexpr std::size_t ParallelNodes = 4096;
+
+// Runs F(0) on a thread of its own and F(1) on this one, or both here when
+// no thread can be had. F must not throw.
+template <class F>
+void OnTwoThreads(F&& f)
+{
+    std::thread other;
+    try {
+        other = std::thread([&] { f(0); });
+    } catch (const std::system_error&) {
+        f(0);
+    }
+    f(1);
+    if (other.joinable()) other.join();
+}
 
 double HalfDiagonal(const TSearchTreeNode& n)
 {
@@ -122,48 +143,88 @@ bool TSweepFan::Build(const TSearchTree& Tree_, const TVec3d& Origin_, const TVe
     // the leaves or pairs of them than from larger subtrees.
     const double partSize = Reach / 6.0;
     std::vector<TPlacedPart> placed;
-    std::vector<int32_t> stack{0};
-    MaxH = 0.0;
-    while (!stack.empty()) {
-        const int32_t n = stack.back();
-        stack.pop_back();
-        const TSearchTreeNode& node = Tree_.Nodes[static_cast<std::size_t>(n)];
-        const double h = HalfDiagonal(node);
-        if (node.Count == 0 && !(h <= partSize)) {
-            stack.push_back(node.First);
-            stack.push_back(n + 1);
-            continue;
+    // At most one subtree per leaf, and a leaf has a node above it but for
+    // the root. Fresh memory is slow to touch page by page, so the lists ask
+    // for huge pages.
+    const std::size_t most = Tree_.Nodes.size() / 2 + 1;
+    ReserveLarge(Parts, most);
+    ReserveLarge(placed, most);
+    // The subtrees below Root in depth-first order, nearer child first, into
+    // parts and places; false when a value is not usable.
+    const auto collect = [&](int32_t Root, std::vector<TPart>& parts, std::vector<TPlacedPart>& places, double& maxH) {
+        int32_t stack[128];
+        int top = 0;
+        stack[top++] = Root;
+        while (top > 0) {
+            const int32_t n = stack[--top];
+            const TSearchTreeNode& node = Tree_.Nodes[static_cast<std::size_t>(n)];
+            const double h = HalfDiagonal(node);
+            if (node.Count == 0 && !(h <= partSize)) {
+                stack[top++] = node.First;
+                stack[top++] = n + 1;
+                continue;
+            }
+            const TVec3d d = BoxCentre(node.Box) - Origin;
+            const double depth = BoxReach(Axis, BoxHalf(node.Box));
+            TPart part{0.0, Dot(d, Axis), Dot(d, E1), Dot(d, E2), h + Margin, std::min(h, depth) + Margin, n};
+            if (!std::isfinite(part.W) || !std::isfinite(part.U) || !std::isfinite(part.V) || !std::isfinite(h))
+                return false;
+            // (Margin covers far more than the rounding of a plain square root.)
+            const double rho = std::sqrt(part.U * part.U + part.V * part.V);
+            part.Outward = rho + h;
+            // Lines through the axis at angle theta pass within h + Reach of the
+            // centre when rho |sin(phi - theta)| <= h + Reach: near phi, and near
+            // phi + pi across the axis. One seen from (nearly) every angle keeps
+            // the default: every bucket, near side only.
+            TPlacedPart p;
+            const double s = (h + Reach + Margin) / rho;
+            const double alpha = std::asin(std::min(1.0, s)) + 1e-9;
+            if (s < 1.0 && alpha + BucketWidth < 0.5 * Pi) {
+                const double phi = std::atan2(part.U, part.V);
+                const double opposite = phi > 0.0 ? phi - Pi : phi + Pi;
+                p.NearLo = BucketIndex(phi - alpha);
+                p.NearHi = BucketIndex(phi + alpha);
+                p.FarLo = BucketIndex(opposite - alpha);
+                p.FarHi = BucketIndex(opposite + alpha);
+                // Across the axis a line of the bucket makes an angle of at least
+                // pi - (alpha + bucket width) with the centre's direction.
+                p.FarOutward = h - rho * std::cos(alpha + BucketWidth) + 1e-12 * rho;
+            }
+            maxH = std::max(maxH, h);
+            parts.push_back(part);
+            places.push_back(p);
         }
-        const TVec3d d = BoxCentre(node.Box) - Origin;
-        const double depth = BoxReach(Axis, BoxHalf(node.Box));
-        TPart part{0.0, Dot(d, Axis), Dot(d, E1), Dot(d, E2), h + Margin, std::min(h, depth) + Margin, n};
-        if (!std::isfinite(part.W) || !std::isfinite(part.U) || !std::isfinite(part.V) || !std::isfinite(h)) {
+        return true;
+    };
+    MaxH = 0.0;
+    const TSearchTreeNode& root = Tree_.Nodes[0];
+    const bool split = Tree_.Nodes.size() > ParallelNodes && root.Count == 0 && !(HalfDiagonal(root) <= partSize);
+    if (!split) {
+        if (!collect(0, Parts, placed, MaxH)) {
             Clear();
             return false;
         }
-        const double rho = std::hypot(part.U, part.V);
-        part.Outward = rho + h;
-        // Lines through the axis at angle theta pass within h + Reach of the
-        // centre when rho |sin(phi - theta)| <= h + Reach: near phi, and near
-        // phi + pi across the axis. One seen from (nearly) every angle keeps
-        // the default: every bucket, near side only.
-        TPlacedPart p;
-        const double s = (h + Reach + Margin) / rho;
-        const double alpha = std::asin(std::min(1.0, s)) + 1e-9;
-        if (s < 1.0 && alpha + BucketWidth < 0.5 * Pi) {
-            const double phi = std::atan2(part.U, part.V);
-            const double opposite = phi > 0.0 ? phi - Pi : phi + Pi;
-            p.NearLo = BucketIndex(phi - alpha);
-            p.NearHi = BucketIndex(phi + alpha);
-            p.FarLo = BucketIndex(opposite - alpha);
-            p.FarHi = BucketIndex(opposite + alpha);
-            // Across the axis a line of the bucket makes an angle of at least
-            // pi - (alpha + bucket width) with the centre's direction.
-            p.FarOutward = h - rho * std::cos(alpha + BucketWidth) + 1e-12 * rho;
+    } else {
+        // The root's two subtrees on two threads, the second into lists of
+        // its own that are appended after the first's, as a single walk
+        // would have them.
+        std::vector<TPart> secondParts;
+        std::vector<TPlacedPart> secondPlaced;
+        ReserveLarge(secondParts, most);
+        ReserveLarge(secondPlaced, most);
+        double secondH = 0.0;
+        bool ok[2] = {true, true};
+        OnTwoThreads([&](int share) {
+            ok[share] = share == 0 ? collect(1, Parts, placed, MaxH)
+                                   : collect(root.First, secondParts, secondPlaced, secondH);
+        });
+        if (!ok[0] || !ok[1]) {
+            Clear();
+            return false;
         }
-        MaxH = std::max(MaxH, h);
-        Parts.push_back(part);
-        placed.push_back(p);
+        Parts.insert(Parts.end(), secondParts.begin(), secondParts.end());
+        placed.insert(placed.end(), secondPlaced.begin(), secondPlaced.end());
+        MaxH = std::max(MaxH, secondH);
     }
     TiltReach = 2.0 * (MaxH + Margin) + Reach;
 
@@ -210,23 +271,36 @@ bool TSweepFan::Build(const TSearchTree& Tree_, const TVec3d& Origin_, const TVe
     // Fill the cells, then put each near list outermost first for its own
     // angles (equal values by subtree, so the order does not depend on the
     // sort).
+    ReserveLarge(Order, next);
     Order.resize(next);
     const TBucketDirections directions(E1, E2);
-    for (uint32_t i = 0; i < Parts.size(); ++i) {
-        const TSearchTreeNode& node = Tree_.Nodes[static_cast<std::size_t>(Parts[i].Node)];
-        const TVec3d centre = BoxCentre(node.Box) - Origin;
-        const TVec3d half = BoxHalf(node.Box);
-        forCells(placed[i],
-                 [&](std::size_t c) {
-                     const double outward = directions.Outward(int32_t(c % Buckets), centre, half) + Margin;
-                     Order[Cells[c].NearEnd++] = {RoundUp(std::min(Parts[i].Outward, outward)), i};
-                 },
-                 [&](std::size_t c) { Order[Cells[c].FarEnd++] = {RoundUp(Parts[i].Outward), i}; });
-    }
-    for (const TCell& cell : Cells)
-        std::sort(Order.begin() + cell.NearBegin, Order.begin() + cell.NearEnd, [](const TEntry& a, const TEntry& b) {
-            return a.Outward > b.Outward || (a.Outward == b.Outward && a.Part < b.Part);
-        });
+    // Each thread fills the cells of its own slices, in the order of the
+    // subtrees, and sorts its own share of the cells.
+    const std::size_t splitRow = std::size_t(Slices / 2) * Buckets;
+    const bool parallel = split && Slices > 1;
+    const auto fill = [&](int share) {
+        for (uint32_t i = 0; i < Parts.size(); ++i) {
+            if (parallel && (placed[i].Row < splitRow) != (share == 0)) continue;
+            const TSearchTreeNode& node = Tree_.Nodes[static_cast<std::size_t>(Parts[i].Node)];
+            const TVec3d centre = BoxCentre(node.Box) - Origin;
+            const TVec3d half = BoxHalf(node.Box);
+            forCells(placed[i],
+                     [&](std::size_t c) {
+                         const double outward = directions.Outward(int32_t(c % Buckets), centre, half) + Margin;
+                         Order[Cells[c].NearEnd++] = {RoundUp(std::min(Parts[i].Outward, outward)), i};
+                     },
+                     [&](std::size_t c) { Order[Cells[c].FarEnd++] = {RoundUp(Parts[i].Outward), i}; });
+        }
+        const std::size_t from = parallel && share == 1 ? splitRow : 0,
+                          to = parallel && share == 0 ? splitRow : Cells.size();
+        for (std::size_t c = from; c < to; ++c)
+            std::sort(Order.begin() + Cells[c].NearBegin, Order.begin() + Cells[c].NearEnd,
+                      [](const TEntry& a, const TEntry& b) {
+                          return a.Outward > b.Outward || (a.Outward == b.Outward && a.Part < b.Part);
+                      });
+    };
+    if (parallel) OnTwoThreads(fill);
+    else fill(0);
     Tree = &Tree_;
     return true;
 }

@@ -537,6 +537,38 @@ TEST(SweepFan, RadialSweepsFindWhatEveryTriangleGives)
     }
 }
 
+// A mesh fine enough that the fan is sorted on two threads: every radial
+// sweep finds what the walk of the whole tree finds.
+TEST(SweepFan, FineMeshSortedOnTwoThreadsGivesWhatTheWholeTreeGives)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const TFreeForm model = ModelOf(LumpyBall(rng, 25.0f, 200, 360));
+    TSearchTree tree;
+    tree.Build(model);
+    const double ball = 2.5, travel = 120.05;
+    TSweepFan fan;
+    ASSERT_TRUE(fan.Build(tree, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, ball * 1.001, travel));
+    int hits = 0;
+    for (int i = 0; i < 4000; ++i) {
+        TSweepQuery q;
+        q.Radius = ball;
+        q.MaxTravel = travel;
+        const double a = M_PI * unit(rng);
+        const TVec3d out{std::sin(a), 0, std::cos(a)};
+        q.Start = TVec3d{0, 26 * unit(rng), 0} + out * 35.0;
+        q.Dir = out * -1.0;
+        TSweepHit hit, walked;
+        const bool found = tree.SphereSweepIntersect(q, hit, &fan);
+        ASSERT_EQ(found, tree.SphereSweepIntersect(q, walked)) << "line " << i;
+        if (!found) continue;
+        ++hits;
+        ASSERT_EQ(hit.Triangle, walked.Triangle) << "line " << i;
+        ASSERT_EQ(hit.Travel, walked.Travel) << "line " << i;
+    }
+    EXPECT_GT(hits, 3000);
+}
+
 std::vector<TTri> Moved(std::vector<TTri> tris, const TVector3f& by)
 {
     for (TTri& t : tris)

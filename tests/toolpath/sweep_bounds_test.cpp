@@ -20,7 +20,7 @@ TEST(SweepBounds, NeverAboveTheExactContact)
 {
     std::mt19937 rng(5);
     std::uniform_real_distribution<double> unit(-1, 1);
-    int contacts = 0, tightTriangles = 0;
+    int contacts = 0, tightTriangles = 0, ownContacts = 0;
     for (int i = 0; i < 40000; ++i) {
         // Small triangles, where the bounds should come close, and large ones.
         const bool small = i % 2 == 0;
@@ -39,6 +39,20 @@ TEST(SweepBounds, NeverAboveTheExactContact)
         const double triangle = bounds.Triangle(m0, m1, m2);
         ASSERT_LE(triangle, travel + bounds.Slack) << i;
         tightTriangles += small && triangle > travel - 0.05;
+
+        // The plane at a contact with its curvature term: taken at this
+        // triangle's own contact it must come to the travel itself, taken
+        // anywhere else (out to the rim and beyond, at the start, behind it)
+        // it must stay below.
+        const TVec3d elsewhere = TVec3d{unit(rng), unit(rng), unit(rng)} * (1.5 * q.Radius) + q.Dir * (unit(rng) * 8);
+        for (const TVec3d& at : {point - q.Start, elsewhere, TVec3d{}}) {
+            TSweepBounds::TContactBound contact;
+            bounds.ContactPlane(at, contact);
+            ASSERT_LE(bounds.Triangle(contact, m0, m1, m2), travel + bounds.Slack) << i;
+        }
+        TSweepBounds::TContactBound own;
+        bounds.ContactPlane(point - q.Start, own);
+        ownContacts += bounds.Triangle(own, m0, m1, m2) > travel - 0.01;
 
         // The triangle's box, without a slab and with the slab of its own normal.
         float box[6];
@@ -65,6 +79,7 @@ TEST(SweepBounds, NeverAboveTheExactContact)
     // Enough contacts, and bounds that are not merely always low.
     EXPECT_GT(contacts, 2000);
     EXPECT_GT(tightTriangles, contacts / 10);
+    EXPECT_GT(ownContacts, contacts / 2);
 }
 
 }  // namespace
