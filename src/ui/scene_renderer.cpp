@@ -259,23 +259,21 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
     if (FCoarseJob.valid() && FCoarseJob.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
         FCoarseCorners = FCoarseJob.get();
     SetOpaqueState();
-    // The layers pay off while the path grows over an unchanged view; a new
-    // view over a path that stands still (the camera turned, a control
-    // changed) is drawn once, so it goes straight to the target and saves
-    // the copies between the layers. While the camera moves, a software
-    // renderer draws the model's coarse stand-in, so that the view follows
-    // the mouse; the frame after the camera comes to rest is drawn in full.
+    // While the camera moves every frame is new: it goes straight to the
+    // target, and a software renderer draws the model's coarse stand-in, so
+    // that the view follows the mouse. The frame after the camera comes to
+    // rest is drawn in full.
     const bool pathGrew = pathVertices != FFramePath;
     FFramePath = pathVertices;
-    const bool layered = FLayersValid && key == FLayerKey;
-    if (In.Moving || (!layered && !pathGrew)) {
+    if (In.Moving) {
         glBindFramebuffer(GL_FRAMEBUFFER, target);
-        DrawScene(*Scene, In, modelMatrix, In.Moving && !FCoarseCorners.empty());
+        DrawScene(*Scene, In, modelMatrix, !FCoarseCorners.empty());
         DrawWholePath(pathVertices, In);
         LayPendingPicture();
         FLayersValid = false;
     } else {
-        if (!FLayersValid || !(key == FLayerKey)) {
+        const bool newScene = !FLayersValid || !(key == FLayerKey);
+        if (newScene) {
             FSceneLayer->bind();
             DrawScene(*Scene, In, modelMatrix, false);
             LayPendingPicture();
@@ -283,20 +281,30 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
             FLayersValid = true;
             FLayerPath = NoPath;
         }
-        if (pathVertices < FLayerPath) {
-            CopyLayer(FSceneLayer->handle(), FPathLayer->handle(), size);
-            FLayerPath = 0;
+        if (newScene && !pathGrew) {
+            // A new view over a path that stands still (the camera came to
+            // rest, a control changed) is drawn over a copy of the scene
+            // rather than through the path layer, which would cost a copy
+            // more; the path layer is made when the path next grows.
+            CopyLayer(FSceneLayer->handle(), target, size);
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
+            DrawWholePath(pathVertices, In);
+        } else {
+            if (pathVertices < FLayerPath) {
+                CopyLayer(FSceneLayer->handle(), FPathLayer->handle(), size);
+                FLayerPath = 0;
+            }
+            if (pathVertices > FLayerPath) {
+                FPathLayer->bind();
+                if (FLayerPath == 0) DrawWholePath(pathVertices, In);
+                // The strip goes on from the last vertex already drawn.
+                else DrawPath(FLayerPath - 1, pathVertices);
+                FLayerPath = pathVertices;
+            }
+            LayPendingPicture();
+            CopyLayer(FPathLayer->handle(), target, size);
+            glBindFramebuffer(GL_FRAMEBUFFER, target);
         }
-        if (pathVertices > FLayerPath) {
-            FPathLayer->bind();
-            if (FLayerPath == 0) DrawWholePath(pathVertices, In);
-            // The strip goes on from the last vertex already drawn.
-            else DrawPath(FLayerPath - 1, pathVertices);
-            FLayerPath = pathVertices;
-        }
-        LayPendingPicture();
-        CopyLayer(FPathLayer->handle(), target, size);
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
     }
 
     // The transparent billet over the layer, far wall first. It writes no
