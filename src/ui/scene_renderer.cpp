@@ -269,7 +269,6 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
         glBindFramebuffer(GL_FRAMEBUFFER, target);
         DrawScene(*Scene, In, modelMatrix, !FCoarseCorners.empty());
         DrawWholePath(pathVertices, In);
-        LayPendingPicture();
         FLayersValid = false;
     } else {
         const bool newScene = !FLayersValid || !(key == FLayerKey);
@@ -301,7 +300,6 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
                 else DrawPath(FLayerPath - 1, pathVertices);
                 FLayerPath = pathVertices;
             }
-            LayPendingPicture();
             CopyLayer(FPathLayer->handle(), target, size);
             glBindFramebuffer(GL_FRAMEBUFFER, target);
         }

@@ -149,7 +149,8 @@ private:
     void LayPicture();
     // Lays a model picture still waiting for a path.
     void LayPendingPicture();
-    // The path's first Vertices from its first.
+    // The path's first Vertices from its first, over a model picture still
+    // waiting, which goes into the frame with it (or before it).
     void DrawWholePath(std::size_t Vertices, const TFrameInputs& In);
     void DrawBillet(const TModelScene& Scene);
     void DrawSolid(const TRange& Range, const QMatrix4x4& Model, const TSceneMaterial& Material);

@@ -1,7 +1,6 @@
 // The 3D view of the job: billet, centre line, arrows, bounds box, model and toolpath, with mouse navigation.
 #include "ui/scene_viewer.h"
 
-
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QLabel>
