@@ -45,10 +45,17 @@ void Multiply(uint64_t A, uint64_t B, uint64_t& High, uint64_t& Low)
     High = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
 }
 
+constexpr uint64_t Powers[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
+                               10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
+                               100000000000ull, 1000000000000ull, 10000000000000ull,
+                               100000000000000ull, 1000000000000000ull, 10000000000000000ull,
+                               100000000000000000ull, 1000000000000000000ull};
+
 // The 15 digits as to_chars gives them (the exact binary value rounded to
 // 15 significant digits, a tie to the even digit), worked out in integers
-// for the sizes that lengths and angles have. False outside them.
-bool ToDecimalFast(double Magnitude, TDecimal& d)
+// for the sizes that lengths and angles have: Magnitude is about
+// 0.Digits x 10^Exponent, Digits a 15-digit integer. False outside them.
+bool FifteenDigits(double Magnitude, uint64_t& Digits, int& Exponent)
 {
     if (!(Magnitude >= 1e-3 && Magnitude < 1e7)) return false;
     uint64_t bits;
@@ -57,14 +64,10 @@ bool ToDecimalFast(double Magnitude, TDecimal& d)
     const uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
     const int k = 1075 - int(bits >> 52);
     if (k < 1 || k > 63) return false;
-    static constexpr uint64_t Powers[] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull,
-                                          10000000ull, 100000000ull, 1000000000ull, 10000000000ull,
-                                          100000000000ull, 1000000000000ull, 10000000000000ull,
-                                          100000000000000ull, 1000000000000000ull, 10000000000000000ull,
-                                          100000000000000000ull, 1000000000000000000ull};
-    // The decimal exponent from the logarithm may be one off; the integer
-    // part below tells, and the next try corrects it.
-    int exponent = int(std::floor(std::log10(Magnitude))) + 1;
+    // The decimal exponent from the binary one (1233 / 4096 is about
+    // log10 2) may be one off; the integer part below tells, and the next
+    // try corrects it.
+    int exponent = ((52 - k) * 1233 >> 12) + 1;
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int p = 15 - exponent;
         if (p < 0 || p > 18) return false;
@@ -87,15 +90,29 @@ bool ToDecimalFast(double Magnitude, TDecimal& d)
             digits = Powers[14];
             ++exponent;
         }
-        for (int i = 14; i >= 0; --i) {
-            d.Digits[i] = char('0' + digits % 10);
-            digits /= 10;
-        }
-        d.Size = 15;
-        d.Exponent = exponent;
+        Digits = digits;
+        Exponent = exponent;
         return true;
     }
     return false;
+}
+
+// Count digits of Value, leading zeros included, into Out.
+void PutDigits(uint64_t Value, int Count, char* Out)
+{
+    for (int i = Count - 1; i >= 0; --i) {
+        Out[i] = char('0' + Value % 10);
+        Value /= 10;
+    }
+}
+
+bool ToDecimalFast(double Magnitude, TDecimal& d)
+{
+    uint64_t digits;
+    if (!FifteenDigits(Magnitude, digits, d.Exponent)) return false;
+    PutDigits(digits, 15, d.Digits);
+    d.Size = 15;
+    return true;
 }
 
 TDecimal ToDecimal(double Value)
@@ -145,6 +162,48 @@ void RoundDigits(TDecimal& d, int Count)
     if (d.Size == 0 || d.AllZeros()) d.SetZero();
 }
 
+// The part program's usual case: a value that FifteenDigits takes, keeping
+// between 1 and 15 of its digits and needing no scientific form. It is
+// rounded in integers and written in one piece, the same text as
+// RoundDigits and the layout in AppendFixed give. False, with nothing
+// written, for any other value.
+bool AppendFixedFast(std::string& Out, double Value, int Decimals, int Precision)
+{
+    uint64_t digits;
+    int exponent;
+    if (!FifteenDigits(std::fabs(Value), digits, exponent)) return false;
+    const int keep = std::min(exponent + Decimals, Precision);
+    if (keep < 1 || keep > 15) return false;
+    if (keep < 15) {
+        // Half away from zero on the first dropped digit; a carry out of
+        // the top digit leaves a one and zeros.
+        const uint64_t scaled = digits / Powers[14 - keep];
+        digits = scaled / 10 + (scaled % 10 >= 5 ? 1 : 0);
+        if (digits == Powers[keep]) {
+            digits = Powers[keep - 1];
+            ++exponent;
+        }
+    }
+    if (exponent > Precision) return false;
+    char kept[16];
+    PutDigits(digits, keep, kept);
+    // Digit i of kept stands at place exponent - 1 - i before the point;
+    // the places outside kept are zeros.
+    const bool negative = std::signbit(Value);
+    const int whole = std::max(exponent, 1);
+    const std::size_t at = Out.size();
+    Out.resize(at + (negative ? 1 : 0) + std::size_t(whole) + (Decimals > 0 ? 1 + std::size_t(Decimals) : 0));
+    char* p = Out.data() + at;
+    if (negative) *p++ = '-';
+    const auto digit = [&](int i) { return i >= 0 && i < keep ? kept[i] : '0'; };
+    for (int i = exponent - whole; i < exponent; ++i) *p++ = digit(i);
+    if (Decimals > 0) {
+        *p++ = '.';
+        for (int j = 0; j < Decimals; ++j) *p++ = digit(exponent + j);
+    }
+    return true;
+}
+
 void AppendZeros(std::string& Out, int Count)
 {
     if (Count > 0) Out.append(std::size_t(Count), '0');
@@ -165,6 +224,7 @@ void AppendFixed(std::string& Out, double Value, int Decimals, int Precision)
 
     if (Decimals < 0) Decimals = 0;
     if (Precision <= 0) Precision = std::numeric_limits<int>::max() / 2;
+    if (AppendFixedFast(Out, Value, Decimals, Precision)) return;
     TDecimal d = ToDecimal(Value);
     // Round to the lesser of the decimal places and the significant digits.
     RoundDigits(d, std::min(d.Exponent + Decimals, Precision));
