@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -38,55 +39,116 @@ TVec3d ClosestPointOnTriangle(const TVec3d& p, const TVec3d& a, const TVec3d& b,
     return a + ab * (vb * denom) + ac * (vc * denom);
 }
 
-// What the edge and corner tests need of a corner: its offset to Start, the
-// offset's part along the motion, and its squared length less R^2.
-struct TCorner {
-    TVec3d V;
-    TVec3d M;  // Start - V
-    double Along;
-    double Gap;
+// The edges and corners of a triangle are worked out side by side, one lane
+// each: edge k runs from corner k to corner k + 1, and a fourth lane repeats
+// the first, so that the loops have the length of a vector. Each lane does
+// the operations a test of its one edge or corner would do, in the same
+// order, so the values are the same to the last bit; only the choice among
+// them, which depends on the travel found so far, is made one at a time.
+// On processors with 256-bit vectors the compiler makes a second version of
+// the lane loops, which the program picks when it starts (the same values:
+// no fused multiply-add). The thread checker cannot run the code that picks
+// the version, so it gets the plain one only.
+#if defined(__x86_64__) && defined(__has_attribute) && !defined(__SANITIZE_THREAD__)
+#if __has_attribute(target_clones)
+#define VELMORA_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef VELMORA_WIDE_VECTORS
+#define VELMORA_WIDE_VECTORS
+#endif
+
+constexpr int Lanes = 4;
+using TLanes = double __attribute__((vector_size(Lanes * sizeof(double))));
+using TLaneMask = int64_t __attribute__((vector_size(Lanes * sizeof(double))));
+
+// The lanes never leave this file, so how a call passes them does not matter.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+struct TTriangleLanes {
+    TLanes X, Y, Z;     // corner k
+    TLanes Ex, Ey, Ez;  // edge k: corner k + 1 less corner k
+
+    TTriangleLanes(const TVec3d& a, const TVec3d& b, const TVec3d& c)
+        : X{a.x, b.x, c.x, a.x}, Y{a.y, b.y, c.y, a.y}, Z{a.z, b.z, c.z, a.z},
+          Ex{b.x - a.x, c.x - b.x, a.x - c.x, b.x - a.x}, Ey{b.y - a.y, c.y - b.y, a.y - c.y, b.y - a.y},
+          Ez{b.z - a.z, c.z - b.z, a.z - c.z, b.z - a.z}
+    {
+    }
 };
 
-TCorner MakeCorner(const TSweepQuery& q, const TVec3d& v)
+// Which side of each edge Touch lies on, seen along the normal N: the
+// triangle's plane point Touch lies on the face when none is negative.
+VELMORA_WIDE_VECTORS void EdgeSides(const TTriangleLanes& L, const TVec3d& Touch, const TVec3d& N, double* Side)
 {
-    const TVec3d m = q.Start - v;
-    return {v, m, Dot(q.Dir, m), Dot(m, m) - q.Radius * q.Radius};
+    const TLanes wx = Touch.x - L.X, wy = Touch.y - L.Y, wz = Touch.z - L.Z;
+    const TLanes cx = L.Ey * wz - L.Ez * wy, cy = L.Ez * wx - L.Ex * wz, cz = L.Ex * wy - L.Ey * wx;
+    const TLanes side = cx * N.x + cy * N.y + cz * N.z;
+    std::memcpy(Side, &side, sizeof side);
 }
 
-// Entry travel of the centre into the capsule around segment ab, counted only
-// when the nearest point lies within the segment. Ends are left to the corners.
-// Cheap bounds come first: no point of the segment is reached before the
-// nearer end's travel less the radius.
-inline void SweepEdge(const TSweepQuery& q, const TCorner& a, const TCorner& b, double& best, TVec3d& point)
+// What the choice needs of each edge and corner. An edge's contact counts
+// when Reached is set, its travel is below the best so far and Ahead (a
+// bound that skips it) is not above that best; the same for a corner.
+struct TContactLanes {
+    double EdgeAhead[Lanes], EdgeTravel[Lanes], EdgeAt[Lanes];
+    double CornerAhead[Lanes], CornerTravel[Lanes];
+    int64_t EdgeReached[Lanes], CornerReached[Lanes];  // all ones or zero
+};
+
+// The square root of every lane, in place.
+[[gnu::always_inline]] inline void TakeRoots(TLanes& x)
 {
-    const TVec3d e = b.V - a.V;
-    const double dm = a.Along, ed = Dot(e, q.Dir);
-    if (-dm - std::max(0.0, -ed) - q.Radius > best) return;
-    const double ee = Dot(e, e), em = Dot(e, a.M);
-    const double A = ee - ed * ed;
-    if (!(A > 1e-12 * ee)) return;  // parallel to the motion: the corners decide
-    const double B = ee * dm - ed * em;
-    const double C = ee * a.Gap - em * em;
-    const double disc = B * B - A * C;
-    if (!(disc >= 0.0)) return;
-    const double t = (-B - std::sqrt(disc)) / A;
-    if (!(t >= 0.0) || !(t < best)) return;
-    const double f = (em + t * ed) / ee;
-    if (!(f >= 0.0 && f <= 1.0)) return;
-    best = t;
-    point = a.V + e * f;
+    for (int k = 0; k < Lanes; ++k) x[k] = std::sqrt(x[k]);
 }
 
-inline void SweepCorner(const TSweepQuery& q, const TCorner& v, double& best, TVec3d& point)
+// Edge: entry travel of the centre into the capsule around the segment,
+// counted only when the nearest point lies within the segment (its ends are
+// left to the corners); no point of the segment is reached before the nearer
+// end's travel less the radius. Corner: entry into the ball around it.
+VELMORA_WIDE_VECTORS void EdgeAndCornerContacts(const TSweepQuery& q, const TTriangleLanes& L, TContactLanes& C)
 {
-    const double b = v.Along;
-    if (-b - q.Radius > best) return;
-    const double disc = b * b - v.Gap;
-    if (!(disc >= 0.0)) return;
-    const double t = -b - std::sqrt(disc);
-    if (!(t >= 0.0) || !(t < best)) return;
-    best = t;
-    point = v.V;
+    const double radius = q.Radius, dx = q.Dir.x, dy = q.Dir.y, dz = q.Dir.z;
+    // The corner's offset to Start, its part along the motion and its
+    // squared length less R^2.
+    const TLanes mx = q.Start.x - L.X, my = q.Start.y - L.Y, mz = q.Start.z - L.Z;
+    const TLanes along = dx * mx + dy * my + dz * mz;
+    const TLanes gap = (mx * mx + my * my + mz * mz) - q.Radius * q.Radius;
+
+    const TLanes ed = L.Ex * dx + L.Ey * dy + L.Ez * dz;
+    const TLanes back = -ed;
+    const TLanes backward = TLanes(TLaneMask(back) & (0.0 < back));  // max(0, back)
+    const TLanes edgeAhead = (-along - backward) - radius;
+    const TLanes ee = L.Ex * L.Ex + L.Ey * L.Ey + L.Ez * L.Ez;
+    const TLanes em = L.Ex * mx + L.Ey * my + L.Ez * mz;
+    const TLanes A = ee - ed * ed;
+    const TLanes B = ee * along - ed * em;
+    const TLanes Cc = ee * gap - em * em;
+    const TLanes disc = B * B - A * Cc;
+    TLanes root = disc;
+    TakeRoots(root);
+    const TLanes t = (-B - root) / A;
+    const TLanes f = (em + t * ed) / ee;
+    // Parallel to the motion: the corners decide.
+    const TLaneMask edgeReached =
+        (A > 1e-12 * ee) & (disc >= 0.0) & (t >= 0.0) & (f >= 0.0) & (f <= 1.0);
+
+    const TLanes cornerAhead = -along - radius;
+    const TLanes cdisc = along * along - gap;
+    TLanes croot = cdisc;
+    TakeRoots(croot);
+    const TLanes ct = -along - croot;
+    const TLaneMask cornerReached = (cdisc >= 0.0) & (ct >= 0.0);
+
+    std::memcpy(C.EdgeAhead, &edgeAhead, sizeof edgeAhead);
+    std::memcpy(C.EdgeTravel, &t, sizeof t);
+    std::memcpy(C.EdgeAt, &f, sizeof f);
+    std::memcpy(C.EdgeReached, &edgeReached, sizeof edgeReached);
+    std::memcpy(C.CornerAhead, &cornerAhead, sizeof cornerAhead);
+    std::memcpy(C.CornerTravel, &ct, sizeof ct);
+    std::memcpy(C.CornerReached, &cornerReached, sizeof cornerReached);
 }
 
 }  // namespace
@@ -110,6 +172,7 @@ bool SweepTriangle(const TSweepQuery& q, const TVector3f& P1, const TVector3f& P
     const double nd = Dot(n, q.Dir);
     const double s0 = Dot(q.Start - a, n);
     if (!(nd <= 0.0) || !(s0 > 0.0)) return false;
+    const TTriangleLanes lanes(a, b, c);
 
     if (s0 <= q.Radius) {
         const TVec3d nearest = ClosestPointOnTriangle(q.Start, a, b, c);
@@ -126,9 +189,9 @@ bool SweepTriangle(const TSweepQuery& q, const TVector3f& P1, const TVector3f& P
         const double t = (s0 - q.Radius) / -nd;
         if (!(t <= q.MaxTravel)) return false;
         const TVec3d touch = q.Start + q.Dir * t - n * q.Radius;
-        const double e0 = Dot(Cross(b - a, touch - a), n), e1 = Dot(Cross(c - b, touch - b), n),
-                     e2 = Dot(Cross(a - c, touch - c), n);
-        if (e0 >= 0.0 && e1 >= 0.0 && e2 >= 0.0) {
+        double side[Lanes];
+        EdgeSides(lanes, touch, n, side);
+        if (side[0] >= 0.0 && side[1] >= 0.0 && side[2] >= 0.0) {
             Travel = t;
             Point = touch;
             return true;
@@ -138,16 +201,30 @@ bool SweepTriangle(const TSweepQuery& q, const TVector3f& P1, const TVector3f& P
 
     // Anything beyond MaxTravel is of no interest, so it bounds the search.
     double best = NextUp(q.MaxTravel);
-    TVec3d point;
-    const TCorner ca = MakeCorner(q, a), cb = MakeCorner(q, b), cc = MakeCorner(q, c);
-    SweepEdge(q, ca, cb, best, point);
-    SweepEdge(q, cb, cc, best, point);
-    SweepEdge(q, cc, ca, best, point);
-    SweepCorner(q, ca, best, point);
-    SweepCorner(q, cb, best, point);
-    SweepCorner(q, cc, best, point);
+    int edge = -1, corner = -1;
+    TContactLanes contacts;
+    EdgeAndCornerContacts(q, lanes, contacts);
+    for (int k = 0; k < 3; ++k) {
+        if (contacts.EdgeAhead[k] > best || !contacts.EdgeReached[k] || !(contacts.EdgeTravel[k] < best)) continue;
+        best = contacts.EdgeTravel[k];
+        edge = k;
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (contacts.CornerAhead[k] > best || !contacts.CornerReached[k] || !(contacts.CornerTravel[k] < best))
+            continue;
+        best = contacts.CornerTravel[k];
+        corner = k;
+    }
     if (!(best <= q.MaxTravel)) return false;
     Travel = best;
-    Point = point;
+    if (corner >= 0) {
+        Point = TVec3d{lanes.X[corner], lanes.Y[corner], lanes.Z[corner]};
+    } else if (edge < 0) {
+        Point = TVec3d{};  // no contact within an endless travel
+    } else {
+        const double f = contacts.EdgeAt[edge];
+        Point = TVec3d{lanes.X[edge], lanes.Y[edge], lanes.Z[edge]} +
+                TVec3d{lanes.Ex[edge], lanes.Ey[edge], lanes.Ez[edge]} * f;
+    }
     return true;
 }
