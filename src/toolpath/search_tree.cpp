@@ -6,56 +6,103 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
 #include "toolpath/sweep_bounds.h"
 #include "toolpath/sweep_fan.h"
+#include "toolpath/wide_vectors.h"
 
 namespace {
 
 // A leaf's set of triangles, one bit each.
-using TLaneMask = std::conditional_t<(SearchTreeLeafSize > 32), uint64_t, uint32_t>;
+using TLeafSet = std::conditional_t<(SearchTreeLeafSize > 32), uint64_t, uint32_t>;
 static_assert(SearchTreeLeafSize <= 64 && SearchTreeLeafSize % 8 == 0);
 
 // Bit j of a leaf's set of triangles.
-constexpr std::array<TLaneMask, SearchTreeLeafSize> LaneBits = [] {
-    std::array<TLaneMask, SearchTreeLeafSize> bits{};
-    for (std::size_t j = 0; j < bits.size(); ++j) bits[j] = TLaneMask(1) << j;
+constexpr std::array<TLeafSet, SearchTreeLeafSize> LaneBits = [] {
+    std::array<TLeafSet, SearchTreeLeafSize> bits{};
+    for (std::size_t j = 0; j < bits.size(); ++j) bits[j] = TLeafSet(1) << j;
     return bits;
 }();
-
-// On processors with 256-bit vectors the leaf test runs eight lanes at a
-// time: the compiler makes a second version of it, which the program picks
-// when it starts. The values are the same as those of the four-lane one (the
-// same float operations, no fused multiply-add). The thread checker cannot
-// run the code that picks the version, so it gets the four-lane one only.
-#if defined(__x86_64__) && defined(__has_attribute) && !defined(__SANITIZE_THREAD__)
-#if __has_attribute(target_clones)
-#define VELMORA_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
-#endif
-#endif
-#ifndef VELMORA_WIDE_VECTORS
-#define VELMORA_WIDE_VECTORS
-#endif
 
 // A leaf's triangles whose least corner value under the direction G lies not
 // above Beyond, as bits. C points at the leaf's first x of corner 0 in rows
 // Row apart (see TCornerRows). Every lane of a full leaf, whatever the
 // leaf's count, so the loops have a fixed length and run several lanes at a
-// time; the caller drops the lanes past the count.
-VELMORA_WIDE_VECTORS TLaneMask LanesUnder(const float* C, std::size_t Row, float Gx, float Gy, float Gz, float Beyond)
+// time (eight floats where the processor has 256-bit vectors); the caller
+// drops the lanes past the count.
+VELMORA_WIDE_VECTORS TLeafSet LanesUnder(const float* C, std::size_t Row, float Gx, float Gy, float Gz, float Beyond)
 {
-    TLaneMask kept[SearchTreeLeafSize];
+    TLeafSet kept[SearchTreeLeafSize];
     for (std::size_t j = 0; j < SearchTreeLeafSize; ++j) {
         const float low = std::min(C[j] * Gx + C[Row + j] * Gy + C[2 * Row + j] * Gz,
                                    std::min(C[3 * Row + j] * Gx + C[4 * Row + j] * Gy + C[5 * Row + j] * Gz,
                                             C[6 * Row + j] * Gx + C[7 * Row + j] * Gy + C[8 * Row + j] * Gz));
         kept[j] = low > Beyond ? 0 : LaneBits[j];
     }
-    TLaneMask left = 0;
+    TLeafSet left = 0;
     for (std::size_t j = 0; j < SearchTreeLeafSize; ++j) left |= kept[j];
     return left;
+}
+
+// Four of a leaf's triangles at once, At giving their places in the leaf
+// (see LanesUnder for C and Row): for each the largest of the lower bounds
+// of its travel that a single triangle has (its own tangent plane, the plane
+// at the best contact when Contact is set, and the triangle's own plane),
+// its normal as TriangleNormal gives it, and whether it takes part in the
+// sweep at all (it faces the ball, and Start lies in front of it).
+struct TLeafLanes {
+    double Bound[Lanes];
+    double Nx[Lanes], Ny[Lanes], Nz[Lanes];
+    int64_t Facing[Lanes];  // all ones or zero
+};
+
+VELMORA_WIDE_VECTORS void BoundLeafTriangles(const float* C, std::size_t Row, const std::size_t* At,
+                                             const TSweepBounds& B, const TSweepBounds::TContactBound& Contact,
+                                             TLeafLanes& Out)
+{
+    TLanes p[3][3];  // corner, coordinate
+    for (int k = 0; k < 3; ++k)
+        for (int c = 0; c < 3; ++c) {
+            const float* r = C + std::size_t(3 * k + c) * Row;
+            p[k][c] = TLanes{r[At[0]], r[At[1]], r[At[2]], r[At[3]]};
+        }
+    TOffsetLanes m;
+    for (int k = 0; k < 3; ++k) {
+        m.X[k] = p[k][0] - B.Start.x;
+        m.Y[k] = p[k][1] - B.Start.y;
+        m.Z[k] = p[k][2] - B.Start.z;
+    }
+    // A NaN bound skips nothing.
+    TLanes bound = TLanes{} - INFINITY, own;
+    B.TriangleLanes(m, own);
+    bound = own > bound ? own : bound;
+    if (Contact.Set) {
+        B.TriangleLanes(Contact, m, own);
+        bound = own > bound ? own : bound;
+    }
+    // The normal, with TriangleNormal's steps.
+    const TLanes ux = p[1][0] - p[0][0], uy = p[1][1] - p[0][1], uz = p[1][2] - p[0][2];
+    const TLanes vx = p[2][0] - p[0][0], vy = p[2][1] - p[0][1], vz = p[2][2] - p[0][2];
+    const TLanes cx = uy * vz - uz * vy, cy = uz * vx - ux * vz, cz = ux * vy - uy * vx;
+    TLanes length = cx * cx + cy * cy + cz * cz;
+    TakeRoots(length);
+    const TLanes inv = 1.0 / length;
+    const TLanes nx = cx * inv, ny = cy * inv, nz = cz * inv;
+    const TLanes nd = nx * B.Dir.x + ny * B.Dir.y + nz * B.Dir.z;
+    const TLanes s0 = (B.Start.x - p[0][0]) * nx + (B.Start.y - p[0][1]) * ny + (B.Start.z - p[0][2]) * nz;
+    // The ball touches nothing of a triangle before it touches its plane (a
+    // parallel plane out of reach gives +inf, one within reach 0 or a NaN).
+    const TLanes plane = (s0 - B.Reach) / -nd;
+    bound = plane > bound ? plane : bound;
+    const TLaneMask facing = (nd <= 0.0) & (s0 > 0.0);
+    std::memcpy(Out.Bound, &bound, sizeof bound);
+    std::memcpy(Out.Nx, &nx, sizeof nx);
+    std::memcpy(Out.Ny, &ny, sizeof ny);
+    std::memcpy(Out.Nz, &nz, sizeof nz);
+    std::memcpy(Out.Facing, &facing, sizeof facing);
 }
 
 }  // namespace
@@ -166,10 +213,10 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     // nothing, then the one at the best contact so far with its curvature
     // term, then one at its centre, which suits the triangles across it.
     // A triangle whose least corner value lies beyond any of them is skipped.
-    // Then the triangle's own tangent plane, far tighter, the plane at the
-    // best contact with the term for the triangle's own shadow, the sweep's own
-    // rule for which triangles take part, computed the same way, and the
-    // triangle's plane.
+    // The rest are bounded four at a time by the bounds of single triangles
+    // (see BoundLeafTriangles), which the sweep's own rule for which
+    // triangles take part follows, and tested one by one in their order;
+    // a bound is held against the travel to beat as it stands at its test.
     const auto openLeaf = [&](const TSearchTreeNode& n) {
         const std::size_t first = static_cast<std::size_t>(n.First), count = static_cast<std::size_t>(n.Count);
         const float* c = Corners.get() + first;
@@ -178,8 +225,8 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         // each one.
         const auto lanesUnder = [&](const TLeafPlane& g) { return LanesUnder(c, row, g.X, g.Y, g.Z, g.Beyond); };
         const TVec3d centre = BoxCentre(n.Box) - q.Start;
-        const TLaneMask filled = count < SearchTreeLeafSize ? (TLaneMask(1) << count) - 1 : ~TLaneMask(0);
-        TLaneMask left = lanesUnder(leafPlane(n, bounds.NearestOffset(n.Box, centre))) & filled;
+        const TLeafSet filled = count < SearchTreeLeafSize ? (TLeafSet(1) << count) - 1 : ~TLeafSet(0);
+        TLeafSet left = lanesUnder(leafPlane(n, bounds.NearestOffset(n.Box, centre))) & filled;
         if (left == 0) return;
         if (contact.Set) {
             left &= lanesUnder(contactPlane(n, centre));
@@ -187,25 +234,24 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         }
         left &= lanesUnder(leafPlane(n, centre));
         // The hint's triangle was tested before the search.
-        if (hinted - first < count) left &= ~(TLaneMask(1) << (hinted - first));
+        if (hinted - first < count) left &= ~(TLeafSet(1) << (hinted - first));
+        std::size_t at[Lanes];
+        int taken = 0;
+        const auto testTaken = [&] {
+            for (int k = taken; k < Lanes; ++k) at[k] = at[taken - 1];
+            TLeafLanes lanes;
+            BoundLeafTriangles(c, row, at, bounds, contact, lanes);
+            for (int k = 0; k < taken; ++k) {
+                if (!lanes.Facing[k] || lanes.Bound[k] > cutoff) continue;
+                test(first + at[k], TriangleAt(first + at[k]), TVec3d{lanes.Nx[k], lanes.Ny[k], lanes.Nz[k]});
+            }
+            taken = 0;
+        };
         for (; left != 0; left &= left - 1) {
-            const std::size_t j = static_cast<std::size_t>(std::countr_zero(left));
-            const TSearchTreeTriangle t = TriangleAt(first + j);
-            const TVec3d a = ToVec3d(t.P[0]);
-            const TVec3d m0 = a - q.Start, m1 = ToVec3d(t.P[1]) - q.Start, m2 = ToVec3d(t.P[2]) - q.Start;
-            if (bounds.Triangle(m0, m1, m2) > cutoff) continue;
-            if (contact.Set && bounds.Triangle(contact, m0, m1, m2) > cutoff) continue;
-            const TVec3d normal = TriangleNormal(t.P[0], t.P[1], t.P[2]);
-            const double nd = Dot(normal, q.Dir);
-            if (!(nd <= 0.0)) continue;
-            const double s0 = Dot(q.Start - a, normal);
-            if (!(s0 > 0.0)) continue;
-            // The ball touches nothing of a triangle before it touches its
-            // plane (a parallel plane out of reach gives +inf, one within
-            // reach 0 or a NaN, which skips nothing).
-            if ((s0 - bounds.Reach) / -nd > cutoff) continue;
-            test(first + j, t, normal);
+            at[taken++] = static_cast<std::size_t>(std::countr_zero(left));
+            if (taken == Lanes) testTaken();
         }
+        if (taken > 0) testTaken();
     };
 
     if (hintTree == this && hint < Sources.size()) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "toolpath/wide_vectors.h"
+
 namespace {
 
 // The next double above x, without a library call for the usual case of a
@@ -45,28 +47,6 @@ TVec3d ClosestPointOnTriangle(const TVec3d& p, const TVec3d& a, const TVec3d& b,
 // the operations a test of its one edge or corner would do, in the same
 // order, so the values are the same to the last bit; only the choice among
 // them, which depends on the travel found so far, is made one at a time.
-// On processors with 256-bit vectors the compiler makes a second version of
-// the lane loops, which the program picks when it starts (the same values:
-// no fused multiply-add). The thread checker cannot run the code that picks
-// the version, so it gets the plain one only.
-#if defined(__x86_64__) && defined(__has_attribute) && !defined(__SANITIZE_THREAD__)
-#if __has_attribute(target_clones)
-#define VELMORA_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
-#endif
-#endif
-#ifndef VELMORA_WIDE_VECTORS
-#define VELMORA_WIDE_VECTORS
-#endif
-
-constexpr int Lanes = 4;
-using TLanes = double __attribute__((vector_size(Lanes * sizeof(double))));
-using TLaneMask = int64_t __attribute__((vector_size(Lanes * sizeof(double))));
-
-// The lanes never leave this file, so how a call passes them does not matter.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 struct TTriangleLanes {
     TLanes X, Y, Z;     // corner k
     TLanes Ex, Ey, Ez;  // edge k: corner k + 1 less corner k
@@ -97,12 +77,6 @@ struct TContactLanes {
     double CornerAhead[Lanes], CornerTravel[Lanes];
     int64_t EdgeReached[Lanes], CornerReached[Lanes];  // all ones or zero
 };
-
-// The square root of every lane, in place.
-[[gnu::always_inline]] inline void TakeRoots(TLanes& x)
-{
-    for (int k = 0; k < Lanes; ++k) x[k] = std::sqrt(x[k]);
-}
 
 // Edge: entry travel of the centre into the capsule around the segment,
 // counted only when the nearest point lies within the segment (its ends are

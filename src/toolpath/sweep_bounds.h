@@ -6,6 +6,30 @@
 
 #include "toolpath/sphere_sweep.h"
 #include "toolpath/vec3d.h"
+#include "toolpath/wide_vectors.h"
+
+// Four triangles side by side, one per lane: corner k's offset from Start.
+struct TOffsetLanes {
+    TLanes X[3], Y[3], Z[3];
+
+    void Set(const TVec3d& m0, const TVec3d& m1, const TVec3d& m2)
+    {
+        const TVec3d* m[3] = {&m0, &m1, &m2};
+        for (int k = 0; k < 3; ++k) {
+            X[k] = TLanes{m[k]->x, m[k]->x, m[k]->x, m[k]->x};
+            Y[k] = TLanes{m[k]->y, m[k]->y, m[k]->y, m[k]->y};
+            Z[k] = TLanes{m[k]->z, m[k]->z, m[k]->z, m[k]->z};
+        }
+    }
+};
+
+// The least of three lanes, lane by lane; like std::min, a NaN after the
+// first is passed over.
+[[gnu::always_inline]] inline void LeastOf(const TLanes& a, const TLanes& b, const TLanes& c, TLanes& Least)
+{
+    Least = b < a ? b : a;
+    Least = c < Least ? c : Least;
+}
 
 // One sweep prepared for bounding: the query with the values every bound
 // needs. All bounds are in the query's travel (the centre stands at
@@ -209,35 +233,74 @@ struct TSweepBounds {
 
     double Triangle(const TContactBound& c, const TVec3d& m0, const TVec3d& m1, const TVec3d& m2) const
     {
-        const double plane = std::min({Dot(m0, c.G), Dot(m1, c.G), Dot(m2, c.G)}) - c.Lift;
-        const double u0 = Dot(m0, c.E1) - c.L1, v0 = Dot(m0, c.E2) - c.L2;
-        const double u1 = Dot(m1, c.E1) - c.L1, v1 = Dot(m1, c.E2) - c.L2;
-        const double u2 = Dot(m2, c.E1) - c.L1, v2 = Dot(m2, c.E2) - c.L2;
+        TOffsetLanes m;
+        m.Set(m0, m1, m2);
+        TLanes bound;
+        TriangleLanes(c, m, bound);
+        return bound[0];
+    }
+    // The same for four triangles at once.
+    [[gnu::always_inline]] void TriangleLanes(const TContactBound& c, const TOffsetLanes& m, TLanes& Bound) const
+    {
+        TLanes along[3], u[3], v[3];
+        for (int k = 0; k < 3; ++k) {
+            along[k] = m.X[k] * c.G.x + m.Y[k] * c.G.y + m.Z[k] * c.G.z;
+            u[k] = (m.X[k] * c.E1.x + m.Y[k] * c.E1.y + m.Z[k] * c.E1.z) - c.L1;
+            v[k] = (m.X[k] * c.E2.x + m.Y[k] * c.E2.y + m.Z[k] * c.E2.z) - c.L2;
+        }
+        TLanes plane;
+        LeastOf(along[0], along[1], along[2], plane);
+        plane -= c.Lift;
         // The shadow's orientation; L0 (the origin here) lies beyond an edge
         // from a to b when a x b has the other sign. A shadow without area
         // or a NaN adds nothing.
-        const double area = (u1 - u0) * (v2 - v0) - (v1 - v0) * (u2 - u0);
-        double d2 = 0.0;
-        const auto beyond = [&](double ua, double va, double ub, double vb) {
-            const double cross = ua * vb - va * ub;
-            if (cross * area < 0.0) {
-                const double du = ub - ua, dv = vb - va;
-                d2 = std::max(d2, cross * cross / (du * du + dv * dv));
-            }
-        };
-        beyond(u0, v0, u1, v1);
-        beyond(u1, v1, u2, v2);
-        beyond(u2, v2, u0, v0);
-        return (plane + d2 * c.Curve) * UnitToTravel;
+        const TLanes area = (u[1] - u[0]) * (v[2] - v[0]) - (v[1] - v[0]) * (u[2] - u[0]);
+        TLanes d2 = TLanes{};
+        for (int k = 0; k < 3; ++k) {
+            const int l = k == 2 ? 0 : k + 1;
+            const TLanes cross = u[k] * v[l] - v[k] * u[l];
+            const TLanes du = u[l] - u[k], dv = v[l] - v[k];
+            const TLanes gap2 = cross * cross / (du * du + dv * dv);
+            d2 = (cross * area < 0.0) & (d2 < gap2) ? gap2 : d2;
+        }
+        Bound = (plane + d2 * c.Curve) * UnitToTravel;
     }
 
     // Lower bound for any point of the triangle with corners at m0, m1, m2
-    // relative to Start.
+    // relative to Start: the tangent plane at its centre's offset.
     double Triangle(const TVec3d& m0, const TVec3d& m1, const TVec3d& m2) const
     {
-        TVec3d G;
-        double lift;
-        Tangent((m0 + m1 + m2) * (1.0 / 3.0), G, lift);
-        return (std::min({Dot(m0, G), Dot(m1, G), Dot(m2, G)}) - lift) * UnitToTravel;
+        TOffsetLanes m;
+        m.Set(m0, m1, m2);
+        TLanes bound;
+        TriangleLanes(m, bound);
+        return bound[0];
+    }
+    // The same for four triangles at once, with Tangent's steps lane by lane.
+    [[gnu::always_inline]] void TriangleLanes(const TOffsetLanes& m, TLanes& Bound) const
+    {
+        const double third = 1.0 / 3.0;
+        const TLanes cx = (m.X[0] + m.X[1] + m.X[2]) * third, cy = (m.Y[0] + m.Y[1] + m.Y[2]) * third,
+                     cz = (m.Z[0] + m.Z[1] + m.Z[2]) * third;
+        const TLanes a = cx * Unit.x + cy * Unit.y + cz * Unit.z;
+        TLanes lx = cx - Unit.x * a, ly = cy - Unit.y * a, lz = cz - Unit.z * a;
+        TLanes l2 = lx * lx + ly * ly + lz * lz;
+        const TLaneMask beyondRim = ~(l2 < RimReach2);
+        TLanes length = l2;
+        TakeRoots(length);
+        const TLanes pull = RimLateral / length;
+        lx = beyondRim ? lx * pull : lx;
+        ly = beyondRim ? ly * pull : ly;
+        lz = beyondRim ? lz * pull : lz;
+        l2 = beyondRim ? TLanes{RimReach2, RimReach2, RimReach2, RimReach2} : l2;
+        TLanes w = Reach2 - l2;
+        TakeRoots(w);
+        const TLanes inv = 1.0 / w;
+        const TLanes gx = Unit.x + lx * inv, gy = Unit.y + ly * inv, gz = Unit.z + lz * inv;
+        TLanes along[3];
+        for (int k = 0; k < 3; ++k) along[k] = m.X[k] * gx + m.Y[k] * gy + m.Z[k] * gz;
+        TLanes low;
+        LeastOf(along[0], along[1], along[2], low);
+        Bound = (low - Reach2 * inv) * UnitToTravel;
     }
 };
