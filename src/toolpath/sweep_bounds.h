@@ -261,7 +261,7 @@ struct TSweepBounds {
             const TLanes cross = u[k] * v[l] - v[k] * u[l];
             const TLanes du = u[l] - u[k], dv = v[l] - v[k];
             const TLanes gap2 = cross * cross / (du * du + dv * dv);
-            d2 = (cross * area < 0.0) & (d2 < gap2) ? gap2 : d2;
+            d2 = ((cross * area < 0.0) & (d2 < gap2)) ? gap2 : d2;
         }
         Bound = (plane + d2 * c.Curve) * UnitToTravel;
     }
