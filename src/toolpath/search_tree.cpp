@@ -135,6 +135,7 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     int32_t bestIndex = std::numeric_limits<int32_t>::max();
     TVec3d bestPoint;
     double cutoff = limit;  // a region whose bound exceeds this cannot matter
+    double cutoffDistance = cutoff / bounds.UnitToTravel;  // the same as a distance along the motion
 
     // Neighbouring probes mostly touch the same triangle, so the last winner
     // on this thread gives a travel to beat from the start. Any contact is a
@@ -161,6 +162,7 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
             bestIndex = t.Index;
             bestPoint = point;
             cutoff = std::min(limit, best + slack);
+            cutoffDistance = cutoff / bounds.UnitToTravel;
             bounds.SetCutoff(cutoff);
             bounds.ContactPlane(point - q.Start, contact);
             hint = i;
@@ -187,7 +189,7 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
                              std::max(std::abs(double(n.Box[2])), std::abs(double(n.Box[5])))};
         const double size = BoxReach(G, largest);
         const double beyond =
-            size < 1e30 ? cutoff / bounds.UnitToTravel + Dot(q.Start, G) + lift + 0x1p-21 * size : INFINITY;
+            size < 1e30 ? cutoffDistance + Dot(q.Start, G) + lift + 0x1p-21 * size : INFINITY;
         return TLeafPlane{float(G.x), float(G.y), float(G.z), RoundUp(beyond)};
     };
     const auto leafPlane = [&](const TSearchTreeNode& n, const TVec3d& offset) {
@@ -328,7 +330,8 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         const double reach = p.Width + bounds.Reach + 4.0 * fan.Margin,
                      off2 = reach * reach - axial * axial - aside * aside;
         if (!(off2 >= 0.0)) return;
-        if ((fan.Base - fan.Across * (p.U * fan.Eu + p.V * fan.Ev) - std::sqrt(off2)) * toTravel > cutoff) return;
+        const double ahead = fan.Base - fan.Across * (p.U * fan.Eu + p.V * fan.Ev) - cutoffDistance;
+        if (ahead > 0.0 && ahead * ahead > off2) return;  // ahead beyond the root of off2
         const TSearchTreeNode& n = Nodes[static_cast<std::size_t>(p.Node)];
         if (n.Count > 0) {
             openLeaf(n);
@@ -350,7 +353,9 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         if (!(cell.FarOutward < outwardLeast))
             for (uint32_t i = cell.FarBegin; i < cell.FarEnd; ++i) consider(Fan->Part(i));
     }
-    std::sort(found.begin(), found.end(), [](const TEntry& a, const TEntry& b) { return a.Bound < b.Bound; });
+    // Few pass, so they are put in order by insertion.
+    for (std::size_t i = 1; i < found.size(); ++i)
+        for (std::size_t j = i; j > 0 && found[j].Bound < found[j - 1].Bound; --j) std::swap(found[j], found[j - 1]);
     for (const TEntry& e : found) {
         if (e.Bound > cutoff) break;
         descend(e);
