@@ -19,6 +19,20 @@ void ReserveLarge(List& V, std::size_t Count)
     AdviseHugePages(V.data(), Count * sizeof(*V.data()));
 }
 
+// Makes the pages of a large buffer that is about to be written whole, in
+// one go: where each first touch of a page is costly (as under some
+// hypervisors), that takes about half the time of making them one by one as
+// they are written. A hint, never an error.
+void PopulatePages(const void* Begin, std::size_t Bytes);
+
+// ReserveLarge for a list whose Count elements will all be made.
+template <class List>
+void ReserveWhole(List& V, std::size_t Count)
+{
+    ReserveLarge(V, Count);
+    PopulatePages(V.data(), Count * sizeof(*V.data()));
+}
+
 // A file's bytes for reading, read in one go into a buffer with the
 // huge-page hint. (A mapped file would crash the program with a bus error
 // if another program shortened it while we read.)

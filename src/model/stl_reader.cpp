@@ -59,8 +59,8 @@ TMeshObject FacetMesh(uint64_t Count)
 {
     TMeshObject mo;
     mo.Mode = momTriangles;
-    ReserveLarge(mo.Vertices, Count * 3);
-    ReserveLarge(mo.Normals, Count * 3);
+    ReserveWhole(mo.Vertices, Count * 3);
+    ReserveWhole(mo.Normals, Count * 3);
     return mo;
 }
 

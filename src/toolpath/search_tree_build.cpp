@@ -336,7 +336,7 @@ void TSearchTree::Build(const TFreeForm& Model)
             i};
     };
     std::vector<TBuildRecord> records;
-    ReserveLarge(records, total);
+    ReserveWhole(records, total);
     if (soup && total > ParallelLimit) {
         // One triangle list, as a file gives it: the records are made on two
         // threads, those of unusable triangles marked and dropped after.
@@ -398,9 +398,10 @@ void TSearchTree::Build(const TFreeForm& Model)
     CornerStride = n + LeafSize;
     Corners.reset(new float[9 * CornerStride]);
     AdviseHugePages(Corners.get(), 9 * CornerStride * sizeof(float));
+    PopulatePages(Corners.get(), 9 * CornerStride * sizeof(float));
     for (std::size_t row = 0; row < 9; ++row)
         std::fill_n(Corners.get() + row * CornerStride + n, LeafSize, 0.0f);
-    ReserveLarge(Sources, n);
+    ReserveWhole(Sources, n);
     Sources.resize(n);
     if (soup) {
         // One triangle list: triangle s is corners 3 s ... 3 s + 2, so each

@@ -38,7 +38,7 @@ void ReserveMoves(TMoveList& List, double Length, double Linear, double Angular)
     const double moves = rings * samples + 1000.0;
     if (!(moves > 0.0) || moves > double(1 << 23)) return;
     try {
-        ReserveLarge(List.LinearArray, static_cast<std::size_t>(moves));
+        ReserveWhole(List.LinearArray, static_cast<std::size_t>(moves));
     } catch (const std::bad_alloc&) {
         // The list then grows as it would have anyway.
     }
