@@ -228,7 +228,13 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         const auto lanesUnder = [&](const TLeafPlane& g) { return LanesUnder(c, row, g.X, g.Y, g.Z, g.Beyond); };
         const TVec3d centre = BoxCentre(n.Box) - q.Start;
         const TLeafSet filled = count < SearchTreeLeafSize ? (TLeafSet(1) << count) - 1 : ~TLeafSet(0);
-        TLeafSet left = lanesUnder(leafPlane(n, bounds.NearestOffset(n.Box, centre))) & filled;
+        // The plane near the line of motion, first over the leaf's box: a
+        // leaf that lies wholly beyond it needs none of its corners read.
+        TVec3d G;
+        double lift;
+        bounds.Tangent(bounds.NearestOffset(n.Box, centre), G, lift);
+        if (Dot(centre, G) - BoxReach(G, BoxHalf(n.Box)) > cutoffDistance + lift) return;
+        TLeafSet left = lanesUnder(planeFor(n, G, lift)) & filled;
         if (left == 0) return;
         if (contact.Set) {
             left &= lanesUnder(contactPlane(n, centre));
