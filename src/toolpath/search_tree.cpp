@@ -359,9 +359,15 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
         if (!(cell.FarOutward < outwardLeast))
             for (uint32_t i = cell.FarBegin; i < cell.FarEnd; ++i) consider(Fan->Part(i));
     }
-    // Few pass, so they are put in order by insertion.
-    for (std::size_t i = 1; i < found.size(); ++i)
-        for (std::size_t j = i; j > 0 && found[j].Bound < found[j - 1].Bound; --j) std::swap(found[j], found[j - 1]);
+    // Mostly few pass, and they are put in order by insertion; a ball large
+    // against the model can meet many, which a full sort takes.
+    const auto nearer = [](const TEntry& a, const TEntry& b) { return a.Bound < b.Bound; };
+    if (found.size() > 16) {
+        std::sort(found.begin(), found.end(), nearer);
+    } else {
+        for (std::size_t i = 1; i < found.size(); ++i)
+            for (std::size_t j = i; j > 0 && nearer(found[j], found[j - 1]); --j) std::swap(found[j], found[j - 1]);
+    }
     for (const TEntry& e : found) {
         if (e.Bound > cutoff) break;
         descend(e);
