@@ -89,7 +89,7 @@ VELMORA_WIDE_VECTORS void EdgeAndCornerContacts(const TSweepQuery& q, const TTri
     // squared length less R^2.
     const TLanes mx = q.Start.x - L.X, my = q.Start.y - L.Y, mz = q.Start.z - L.Z;
     const TLanes along = dx * mx + dy * my + dz * mz;
-    const TLanes gap = (mx * mx + my * my + mz * mz) - q.Radius * q.Radius;
+    const TLanes gap = (mx * mx + my * my + mz * mz) - radius * radius;
 
     const TLanes ed = L.Ex * dx + L.Ey * dy + L.Ez * dz;
     const TLanes back = -ed;
@@ -106,8 +106,7 @@ VELMORA_WIDE_VECTORS void EdgeAndCornerContacts(const TSweepQuery& q, const TTri
     const TLanes t = (-B - root) / A;
     const TLanes f = (em + t * ed) / ee;
     // Parallel to the motion: the corners decide.
-    const TLaneMask edgeReached =
-        (A > 1e-12 * ee) & (disc >= 0.0) & (t >= 0.0) & (f >= 0.0) & (f <= 1.0);
+    const TLaneMask edgeReached = (A > 1e-12 * ee) & (disc >= 0.0) & (t >= 0.0) & (f >= 0.0) & (f <= 1.0);
 
     const TLanes cornerAhead = -along - radius;
     const TLanes cdisc = along * along - gap;
