@@ -162,11 +162,28 @@ void RoundDigits(TDecimal& d, int Count)
     if (d.Size == 0 || d.AllZeros()) d.SetZero();
 }
 
+// The decimal Size Digits x 10^(Exponent - Size) in fixed point with
+// Decimals places, in one piece: digit i stands at place Exponent - 1 - i
+// before the point, and the places outside the digits are zeros.
+void AppendPlaced(std::string& Out, const char* Digits, int Size, int Exponent, bool Negative, int Decimals)
+{
+    const int whole = std::max(Exponent, 1);
+    const std::size_t at = Out.size();
+    Out.resize(at + (Negative ? 1 : 0) + std::size_t(whole) + (Decimals > 0 ? 1 + std::size_t(Decimals) : 0));
+    char* p = Out.data() + at;
+    if (Negative) *p++ = '-';
+    const auto digit = [&](int i) { return i >= 0 && i < Size ? Digits[i] : '0'; };
+    for (int i = Exponent - whole; i < Exponent; ++i) *p++ = digit(i);
+    if (Decimals > 0) {
+        *p++ = '.';
+        for (int j = 0; j < Decimals; ++j) *p++ = digit(Exponent + j);
+    }
+}
+
 // The part program's usual case: a value that FifteenDigits takes, keeping
 // between 1 and 15 of its digits and needing no scientific form. It is
-// rounded in integers and written in one piece, the same text as
-// RoundDigits and the layout in AppendFixed give. False, with nothing
-// written, for any other value.
+// rounded in integers, to the digits RoundDigits gives. False, with
+// nothing written, for any other value.
 bool AppendFixedFast(std::string& Out, double Value, int Decimals, int Precision)
 {
     uint64_t digits;
@@ -187,26 +204,8 @@ bool AppendFixedFast(std::string& Out, double Value, int Decimals, int Precision
     if (exponent > Precision) return false;
     char kept[16];
     PutDigits(digits, keep, kept);
-    // Digit i of kept stands at place exponent - 1 - i before the point;
-    // the places outside kept are zeros.
-    const bool negative = std::signbit(Value);
-    const int whole = std::max(exponent, 1);
-    const std::size_t at = Out.size();
-    Out.resize(at + (negative ? 1 : 0) + std::size_t(whole) + (Decimals > 0 ? 1 + std::size_t(Decimals) : 0));
-    char* p = Out.data() + at;
-    if (negative) *p++ = '-';
-    const auto digit = [&](int i) { return i >= 0 && i < keep ? kept[i] : '0'; };
-    for (int i = exponent - whole; i < exponent; ++i) *p++ = digit(i);
-    if (Decimals > 0) {
-        *p++ = '.';
-        for (int j = 0; j < Decimals; ++j) *p++ = digit(exponent + j);
-    }
+    AppendPlaced(Out, kept, keep, exponent, std::signbit(Value), Decimals);
     return true;
-}
-
-void AppendZeros(std::string& Out, int Count)
-{
-    if (Count > 0) Out.append(std::size_t(Count), '0');
 }
 
 }  // namespace
@@ -244,33 +243,9 @@ void AppendFixed(std::string& Out, double Value, int Decimals, int Precision)
         return;
     }
 
+    // A value that rounds to zero is written without a sign.
     const bool zero = d.Size == 1 && d.Digits[0] == '0';
-    if (d.Negative && !zero) Out += '-';
-    // The digits after the point, before padding or cutting to Decimals.
-    const char* fraction = d.Digits;
-    int fractionSize = 0;
-    int leadingZeros = 0;
-    if (zero) {
-        Out += '0';
-    } else if (d.Exponent <= 0) {
-        Out += '0';
-        leadingZeros = -d.Exponent;
-        fractionSize = d.Size;
-    } else {
-        Out.append(d.Digits, std::size_t(std::min(d.Size, d.Exponent)));
-        AppendZeros(Out, d.Exponent - d.Size);
-        if (d.Size > d.Exponent) {
-            fraction = d.Digits + d.Exponent;
-            fractionSize = d.Size - d.Exponent;
-        }
-    }
-    if (Decimals <= 0) return;
-    Out += '.';
-    const int zeros = std::min(leadingZeros, Decimals);
-    AppendZeros(Out, zeros);
-    const int digits = std::min(fractionSize, Decimals - zeros);
-    Out.append(fraction, std::size_t(std::max(digits, 0)));
-    AppendZeros(Out, Decimals - zeros - std::max(digits, 0));
+    AppendPlaced(Out, d.Digits, d.Size, d.Exponent, d.Negative && !zero, Decimals);
 }
 
 std::string FormatFixed(double Value, int Decimals, int Precision)
