@@ -7,10 +7,17 @@
 
 #include "model/model_file.h"
 
+namespace {
+
+// Below one huge page neither hint is worth a system call.
+constexpr std::uintptr_t HugePage = 2u << 20;
+
+}  // namespace
+
 void AdviseHugePages(const void* Begin, std::size_t Bytes)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t huge = 2u << 20;
+    constexpr std::uintptr_t huge = HugePage;
     if (Bytes < huge) return;
     // Out to whole huge pages: the allocator's mapping is larger than the
     // buffer by its bookkeeping only, and the system lays large mappings on
@@ -33,7 +40,7 @@ void PopulatePages(const void* Begin, std::size_t Bytes)
     // leaves the pages to be made as they are written.
     constexpr int PopulateWrite = 23;  // MADV_POPULATE_WRITE
     constexpr std::uintptr_t page = 4096;
-    if (Bytes < (2u << 20)) return;
+    if (Bytes < HugePage) return;
     // Only whole pages of the buffer itself: making a page writes nothing
     // into it, but a page beyond the buffer may not be mapped at all.
     const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(Begin);
