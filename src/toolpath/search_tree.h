@@ -23,6 +23,13 @@ struct TSweepHit {
 // A leaf holds at most this many triangles.
 constexpr int32_t SearchTreeLeafSize = 32;
 
+// No leaf lies more than this many levels below the root, so a walk down the
+// tree can keep its stack in a fixed array. The build's splits make it so (it
+// checks its own rules against this): they halve large nodes, leave each part
+// of a small one at least an eighth, and a tree holds at most INT32_MAX
+// triangles.
+constexpr int32_t SearchTreeDepthLimit = 40;
+
 // A node of the hierarchy, in depth-first order: an inner node's first child
 // follows it, First is the index of its second child; a leaf holds Count
 // triangles from First on. Besides its box, a node of a small patch of
@@ -79,6 +86,8 @@ public:
 
 private:
     friend class TSweepFan;
+    // One sweep's walk of the tree, with the state its steps share.
+    class TSweepSearch;
 
     TCornerRows Rows() const { return {Corners.get(), CornerStride}; }
     TSearchTreeTriangle TriangleAt(std::size_t i) const

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr uint32_t LeafSize = SearchTreeLeafSize;
+// Node and triangle positions are int32_t, which bounds the size of a tree.
+constexpr std::size_t MostTriangles = INT32_MAX;
 // Above this many triangles the build shares its work with a second thread.
 constexpr uint32_t ParallelLimit = 4096;
 
@@ -81,6 +83,25 @@ uint32_t SplitAtMedian(std::vector<TBuildRecord>& records, uint32_t begin, uint3
 // what it does not touch, and higher up the median keeps the build fast.
 constexpr uint32_t AreaSplitLimit = 256;
 
+// A split by area leaves each half at least one in this many of the node's
+// triangles: the least area may lie at a lopsided split, and a run of those
+// would make the tree deep.
+constexpr uint32_t AreaSplitLeastShare = 8;
+
+// How many levels below the root a leaf can lie in a tree of at most Count
+// triangles. Above AreaSplitLimit every split is at the median, so a level's
+// parts hold at most half, rounded up, of the level above; below it a split
+// by area may leave all but an eighth in one part, and there a subtree is the
+// deeper the more triangles it holds, so AreaSplitLimit of them go deepest.
+constexpr int32_t DepthBound(uint64_t Count)
+{
+    int32_t depth = 0;
+    for (; Count > AreaSplitLimit; ++depth) Count -= Count / 2;
+    for (Count = AreaSplitLimit; Count > LeafSize; ++depth) Count -= Count / AreaSplitLeastShare;
+    return depth;
+}
+static_assert(DepthBound(MostTriangles) <= SearchTreeDepthLimit);
+
 // Splits records[begin, end) where the summed surface areas of the two
 // halves' boxes, each weighted by its number of triangles, are least, among
 // the borders of equal bins of the box centres along their longest axis.
@@ -124,7 +145,7 @@ uint32_t SplitByArea(std::vector<TBuildRecord>& records, uint32_t begin, uint32_
     const auto binOf = [&](const TBuildRecord& r, int k, double scale) {
         return std::clamp(int((Centre(r, k) - clo[k]) * scale), 0, Bins - 1);
     };
-    const uint32_t n = end - begin, least = n / 8;
+    const uint32_t n = end - begin, least = n / AreaSplitLeastShare;
     if (!(chi[axis] > clo[axis])) return SplitAtMedian(records, begin, end, axis);
     const double scale = Bins / (chi[axis] - clo[axis]);
     TBin bins[Bins];
@@ -322,7 +343,7 @@ void TSearchTree::Build(const TFreeForm& Model)
         Model.MeshObjects.size() == 1 && Model.MeshObjects[0].Mode == momTriangles ? &Model.MeshObjects[0] : nullptr;
     std::size_t total = soup ? soup->Vertices.size() / 3 : 0;
     if (!soup) ForEachTriangle(Model, [&](const TVector3f&, const TVector3f&, const TVector3f&) { ++total; });
-    if (total == 0 || total > std::size_t(INT32_MAX)) return;
+    if (total == 0 || total > MostTriangles) return;
 
     // A triangle with a corner that is not finite never takes part in a
     // sweep (its normal is not a number), and it would spoil the boxes.

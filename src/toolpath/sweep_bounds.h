@@ -67,10 +67,23 @@ struct TSweepBounds {
     int EnterFace[3], LeaveFace[3];
     double EnterOffset[3], LeaveOffset[3];
 
+    // The slack's part per unit of Extent: some 10^5 roundings of a double at
+    // the size of the largest coordinate, far more than a bound and the exact
+    // test it stands for take between them.
+    static constexpr double SlackPerExtent = 1e-11;
+    // The slack's floor, for the roundings that do not shrink with the
+    // coordinates (square roots near zero); a millionth of a millimetre is
+    // far below anything a machine cuts.
+    static constexpr double SlackFloor = 1e-6;
+    // A tangent plane is taken no farther out than this share of Reach2: the
+    // plane steepens without end towards the rim, and here w is still a
+    // fifth of the reach.
+    static constexpr double RimShare = 0.96;
+
     // Extent bounds the size of every coordinate the bounds will meet
     // (Start, the regions, the travel); the slack grows with it.
     TSweepBounds(const TSweepQuery& q, double Extent)
-        : Start(q.Start), Dir(q.Dir), Radius(q.Radius), Slack(1e-6 + 1e-11 * Extent)
+        : Start(q.Start), Dir(q.Dir), Radius(q.Radius), Slack(SlackFloor + SlackPerExtent * Extent)
     {
         const double d2 = Dot(q.Dir, q.Dir), length = std::sqrt(d2);
         Unit = q.Dir * (1.0 / length);
@@ -95,7 +108,7 @@ struct TSweepBounds {
     {
         Reach2 = Radius * Radius + (Growth > 0.0 ? Growth * Cutoff * Cutoff : 0.0);
         Reach = std::sqrt(Reach2);
-        RimReach2 = 0.96 * Reach2;
+        RimReach2 = RimShare * Reach2;
         RimLateral = std::sqrt(RimReach2);
         const double s[3] = {Start.x, Start.y, Start.z}, d[3] = {Dir.x, Dir.y, Dir.z};
         for (int k = 0; k < 3; ++k) {
