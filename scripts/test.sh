@@ -3,6 +3,8 @@
 #   scripts/test.sh             the normal build in build/
 #   scripts/test.sh --sanitize  the whole suite built with AddressSanitizer and
 #                               UndefinedBehaviorSanitizer in build-sanitize/
+# The normal build treats the project's warnings as errors here; the sanitizers
+# make the compiler's flow warnings unreliable, so that build only shows them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -14,6 +16,6 @@ if [ "${1:-}" = "--sanitize" ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
 else
-  scripts/build.sh
+  scripts/build.sh -DVELMORA_WERROR=ON
   ctest --test-dir build --output-on-failure -j "$(nproc)"
 fi

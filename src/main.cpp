@@ -3,7 +3,7 @@
 
 #include "app/startup.h"
 #include "platform/escape_key.h"
-#include "ui/main_form.h"
+#include "ui/window/main_form.h"
 
 int main(int argc, char* argv[])
 {

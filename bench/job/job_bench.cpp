@@ -43,18 +43,19 @@ struct TStageTime {
     }
 };
 
-// The batch tool's host as far as the job's values depend on it (the billet
-// stage), which also notes when the load passes from one stage to the next:
+// A host that notes when the load passes from one stage to the next:
 // the read ends with the first structure change after the file name is
 // remembered, measuring and centring with the last event pump before the
 // search tree, the tree with the end of please-wait.
 class TStageClock : public TJobHost {
 public:
-    int Stage = 0;
     TMark ReadStart, ReadEnd, LastEvents, CentreEnd, IndexEnd;
 
-    bool BilletStageActive() override { return Stage == 2; }
-    void SetLastOpenFile(const std::string&) override { ReadStart = Now(); }
+    void SetLastOpenFile(const std::string& FileName) override
+    {
+        ReadStart = Now();
+        TJobHost::SetLastOpenFile(FileName);
+    }
     void StructureChanged() override
     {
         if (ReadStart.Set() && !ReadEnd.Set()) ReadEnd = Now();
@@ -122,12 +123,9 @@ void WholeJob(benchmark::State& State)
             State.SkipWithError("the body cannot be read");
             break;
         }
-        // Placement as the batch tool makes it with its defaults: the scale
-        // timer, the billet stage and the billet fitted to the model.
-        job.Model.ScaleChangeTimerTimer();
-        host.Stage = 2;
-        job.Model.AutoSizeButtClick();
-        host.Stage = 4;
+        // Placement as the batch tool makes it with its defaults: the billet
+        // fitted to the model.
+        job.FitBillet();
         job.ToolDiamEditChange(options.ToolDiameter);
         job.MaxDepthEditChange(options.MaxDepth);
         const TMark placed = Now();

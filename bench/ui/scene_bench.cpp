@@ -13,9 +13,9 @@
 #include <string>
 
 #include "../toolpath/ridged_body.h"
-#include "ui/mesh_detail.h"
-#include "ui/scene_camera.h"
-#include "ui/scene_shapes.h"
+#include "view/mesh_detail.h"
+#include "view/scene_camera.h"
+#include "view/scene_shapes.h"
 #include "viewer_host.h"
 
 namespace {
@@ -75,7 +75,7 @@ struct TViewedJob {
         (void)QTest::qWaitForWindowExposed(&View);
         Job.Model.Model3D = RidgedBody(Around, Along);
         Job.Model.CentreModel();
-        Job.Model.AutoSizeButtClick();
+        Job.Model.FitBillet(bsFitModel);
         Job.Model.CameraOffset = {150.0f, float(-2 * Job.Model.FRadius), 100.0f};
         View.StructureChanged();
         for (int i = 0; i < 3; ++i) {

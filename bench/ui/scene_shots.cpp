@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     if (model == "ridged") {
         job.Model.Model3D = RidgedBody(316, 157);
         job.Model.CentreModel();
-        job.Model.AutoSizeButtClick();
+        job.Model.FitBillet(bsFitModel);
         host.BuildSearchTree(job.Model.Model3D, 3);
         job.Model.CameraOffset = {150.0f, float(-2 * job.Model.FRadius), 100.0f};
         view.StructureChanged();

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 
 #include "app/job.h"
-#include "ui/scene_viewer.h"
+#include "ui/view/scene_viewer.h"
 
 class TViewerHost : public TJobHost {
 public:

@@ -14,9 +14,9 @@
 #include "app/options_module.h"
 #include "model/stl_export.h"
 #include "ridged_body.h"
-#include "ui/main_form.h"
-#include "ui/scene_viewer.h"
-#include "ui/spin_slider_edit.h"
+#include "ui/window/main_form.h"
+#include "ui/view/scene_viewer.h"
+#include "ui/widgets/spin_slider_edit.h"
 
 namespace {
 
@@ -86,7 +86,6 @@ void BatchRound(benchmark::State& state)
         state.SkipWithError("model not loaded");
         return;
     }
-    job.Model.ScaleChangeTimerTimer();
     job.ToolDiamEditChange(6.0);
     job.MaxDepthEditChange(10.0);
     int64_t probes = 0;

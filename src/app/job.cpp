@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/input_fields.h"
 #include "toolpath/probe.h"
 #include "toolpath/roughing.h"
 #include "toolpath/strategy_frame.h"
@@ -17,14 +18,14 @@ double ExpectedSteps(int32_t Tag, const TStrategyInputs& In)
     const double li = LinearIncrementOf(In);
     const double ai = AngularIncrementOf(In);
     switch (Tag) {
-    case 0:
+    case mkRound:
         return std::floor(In.FBilletLength / li) + 1.0;
-    case 1: {
+    case mkSpiral: {
         const double perRevolution = std::floor(FullTurn / ai) + 1.0;
         const double dy = li / (FullTurn / ai);
         return std::ceil(In.FBilletLength / (perRevolution * dy));
     }
-    case 2: {
+    case mkLinear: {
         double span = FullTurn;
         if (In.UseAngles) {
             const double end = In.EndAngle > In.StartAngle ? In.EndAngle : In.EndAngle + 360.0;
@@ -61,11 +62,21 @@ void TJobHost::DiscardSearchTree()
     Job->HasSearchTree = false;
 }
 
-TJob::TJob(TVelmora4DOptions& Options, TJobHost& Host) : Options(Options), Model(&Host), Host(Host)
+void TJobHost::SetLastOpenFile(const std::string& FileName)
+{
+    if (Job) Job->Options.SetLastOpenFile(FileName);
+}
+
+void TJobHost::SetScaleSetting(double Value)
+{
+    if (Job) Job->Options.Scale = Value;
+}
+
+TJob::TJob(TVelmora4DOptions& Options, TJobHost& Host) : Options(Options), Model(&Host, &Options.Units), Host(Host)
 {
     Host.Job = this;
     Toolpath.ResetToolpath(Model.FRadius);
-    Toolpath.MachiningType = 0;
+    Toolpath.MachiningType = mkRound;
 }
 
 void TJob::ResetToolpath()
@@ -74,10 +85,46 @@ void TJob::ResetToolpath()
     Host.ToolpathChanged();
 }
 
-TLoadOutcome TJob::LoadModel(const std::string& FileName)
+TLoadOutcome TJob::LoadModel(const std::string& FileName, TBilletSizing Sizing)
 {
     ResetToolpath();
-    return Model.LoadModel(FileName);
+    return Model.LoadModel(FileName, Sizing);
+}
+
+void TJob::RotateModel(double X, double Y, double Z)
+{
+    Model.SetRotation(X, Y, Z);
+    Model.UpdateModelAndBillet(bsFitModel);
+}
+
+void TJob::ScaleModel(double Percent)
+{
+    if (FieldValueAfterSet(InputField(fiScale), Options.Units, Model.ScalePercent) == Percent) return;
+    Model.PreviewScale(Percent);
+    Model.ApplyScale(bsKeepUsers);
+}
+
+void TJob::MoveCentre(const TCentreOffset& Offset)
+{
+    const bool moved = !(Offset == Model.CentreOffset);
+    Model.SetCentreOffset(Offset);
+    Model.UpdateModelAndBillet(bsKeepUsers);
+    if (moved) Model.FitBillet(bsKeepUsers);
+}
+
+void TJob::FitBillet()
+{
+    Model.FitBillet(bsKeepUsers);
+}
+
+void TJob::SetBilletRadius(double Radius)
+{
+    Model.SetBilletRadius(Radius, bsKeepUsers);
+}
+
+void TJob::SetBilletLength(double Length)
+{
+    Model.SetBilletLength(Length, bsKeepUsers);
 }
 
 void TJob::ToolDiamEditChange(double Value)
@@ -153,7 +200,7 @@ void TJob::ApplyRoughingClick()
 TFNCJob TJob::FNCJob(const std::string& DateText) const
 {
     TFNCJob job;
-    job.Units = FUnits;
+    job.Units = Options.Units;
     job.FRadius = Model.FRadius;
     job.FBilletLength = Model.FBilletLength;
     job.FToolRadius = Toolpath.FToolRadius;
@@ -168,26 +215,30 @@ TFNCJob TJob::FNCJob(const std::string& DateText) const
     return job;
 }
 
-TSaveResult TJob::SaveFNC(const TFNCTarget& Target, const std::string& DateText, std::string& Error)
+bool TJob::ReduceForSave()
 {
-    if (Toolpath.LinearCount < MinimumMovesToSave) return srTooFewMoves;
+    if (Toolpath.LinearCount < MinimumMovesToSave) return false;
     Toolpath.ReduceCollinearMoves(Model.FRadius);
-    Error = WriteFNCProgram(FNCJob(DateText), Target);
-    return Error.empty() ? srWritten : srWriteFailed;
+    return true;
 }
 
-TSaveResult TJob::SaveNGC(const TFNCTarget& Target, const std::string& DateText, std::string& Error)
+TSaveResult TJob::WriteProgram(TProgramFormat Format, const TFNCTarget& Target, const std::string& DateText,
+                               std::string& Error)
 {
-    if (Toolpath.LinearCount < MinimumMovesToSave) return srTooFewMoves;
-    Error = NGCTargetError(Target);
+    Error = ProgramTargetError(Format, Target);
     if (!Error.empty()) return srRefused;
-    Toolpath.ReduceCollinearMoves(Model.FRadius);
-    Error = WriteNGCProgram(FNCJob(DateText), Target);
+    const TFNCJob job = FNCJob(DateText);
+    Error = Format == pfNGC ? WriteNGCProgram(job, Target) : WriteFNCProgram(job, Target);
     return Error.empty() ? srWritten : srWriteFailed;
 }
 
 TSaveResult TJob::SaveProgram(TProgramFormat Format, const TFNCTarget& Target, const std::string& DateText,
                               std::string& Error)
 {
-    return Format == pfNGC ? SaveNGC(Target, DateText, Error) : SaveFNC(Target, DateText, Error);
+    if (Toolpath.LinearCount < MinimumMovesToSave) return srTooFewMoves;
+    // Refused before the reduction, which cannot be undone.
+    Error = ProgramTargetError(Format, Target);
+    if (!Error.empty()) return srRefused;
+    ReduceForSave();
+    return WriteProgram(Format, Target, DateText, Error);
 }

@@ -16,13 +16,15 @@
 class TJob;
 
 // What the window (or the batch tool) does for the job. The model side is
-// TModelHost; the search tree belongs to the job and is final here. The
-// toolpath side gets its redraw and abort poll.
+// TModelHost; the search tree and the settings belong to the job and are
+// final here. The toolpath side gets its redraw and abort poll.
 class TJobHost : public TModelHost {
 public:
     bool HasSearchTree() final;
     void BuildSearchTree(const TFreeForm& Model, int Depth) final;
     void DiscardSearchTree() final;
+    void SetLastOpenFile(const std::string& FileName) override;
+    void SetScaleSetting(double Value) override;
 
     // The toolpath drawing rebuilds from the move list.
     virtual void ToolpathChanged() {}
@@ -52,9 +54,10 @@ public:
     TJob(const TJob&) = delete;
     TJob& operator=(const TJob&) = delete;
 
+    // Also the one place of the display units (Options.Units), which the
+    // billet fields' rounding and the part program follow.
     TVelmora4DOptions& Options;
 
-    TUnits FUnits = Metric;
     TModelScene Model;      // the model, its placement and the scene objects
     TSearchTree SearchTree; // over the model's mesh data; empty without a model
     bool HasSearchTree = false;
@@ -64,27 +67,44 @@ public:
     // Empties the move list and tells the drawing.
     void ResetToolpath();
     // Opens a model: the toolpath goes first, then the model's own load.
-    TLoadOutcome LoadModel(const std::string& FileName);
+    TLoadOutcome LoadModel(const std::string& FileName, TBilletSizing Sizing = bsFitModel);
+
+    // Placement as a user makes it page by page, each step complete: what
+    // the window does once a burst of field changes has settled.
+    // Rotation (the model page): the billet follows the model.
+    void RotateModel(double X, double Y, double Z);
+    // The billet page: scale (percent; an unchanged scale does nothing), the
+    // centre offset (a changed offset fits the billet round the new axis),
+    // the fit, and the size as entered in the billet fields.
+    void ScaleModel(double Percent);
+    void MoveCentre(const TCentreOffset& Offset);
+    void FitBillet();
+    void SetBilletRadius(double Radius);
+    void SetBilletLength(double Length);
 
     // Field change handlers that only store a value.
     void ToolDiamEditChange(double Value);
     void MaxDepthEditChange(double Value);
 
-    // The strategy for Tag (0 Round, 1 Spiral, 2 Linear) over the current
+    // The strategy for Tag (a TMachiningType) over the current
     // placement; returns the number of probes. Needs a search tree.
     int64_t DoToolPathClick(int32_t Tag);
     // Layers of the setting MaxCutDepth in front of the finishing path.
     void ApplyRoughingClick();
 
-    // The save of the part program without its dialogs: nothing below 10
-    // moves, else the reduction and the writer. Error holds the writer's
-    // message when the file could not be written.
-    TSaveResult SaveFNC(const TFNCTarget& Target, const std::string& DateText, std::string& Error);
-    // The same for a LinuxCNC program (".ngc").
-    TSaveResult SaveNGC(const TFNCTarget& Target, const std::string& DateText, std::string& Error);
-    // SaveFNC or SaveNGC by Format, e.g. ProgramFormatOf(Target.FileName).
+    // The save of the part program, in Format (e.g. ProgramFormatOf of the
+    // file name), without dialogs: nothing below 10 moves; a target the
+    // format refuses leaves the moves as they were (Error says why); else
+    // the reduction and the writer. Error holds the writer's message when
+    // the file could not be written.
     TSaveResult SaveProgram(TProgramFormat Format, const TFNCTarget& Target, const std::string& DateText,
                             std::string& Error);
+    // Its steps, for a caller that asks the user for the target in between.
+    // The reduction, for good: false, doing nothing, below 10 moves.
+    bool ReduceForSave();
+    // The target check and the writer, on the moves as they stand.
+    TSaveResult WriteProgram(TProgramFormat Format, const TFNCTarget& Target, const std::string& DateText,
+                             std::string& Error);
     // The job's values as the writer reads them (after any reduction).
     TFNCJob FNCJob(const std::string& DateText) const;
 

@@ -1,4 +1,4 @@
-// Placement: rotation fields, the model-and-billet update, billet placement and sizing, the two scale phases.
+// Placement: rotation, the model-and-billet update, billet placement and sizing, the two scale steps.
 #include <cmath>
 
 #include "model/model_scene.h"
@@ -17,45 +17,24 @@ double FittedRadius(float Cx, float Cz, float Width, float Depth)
 
 }  // namespace
 
-void TModelScene::XRotEditChange()
+void TModelScene::SetRotation(double X, double Y, double Z)
 {
-    if (UpdatingRotation) return;
-    // Only the edited field differs from its stored angle; the others are no-ops.
-    SetRollAngle(Model3D.Orientation, XRotEdit);
-    SetTurnAngle(Model3D.Orientation, YRotEdit);
-    SetPitchAngle(Model3D.Orientation, ZRotEdit);
-    Host().RestartUpdateTimer();
+    // Each angle turns the model only when it differs from the one it has,
+    // always in this order, so a change of one field turns about one axis.
+    SetRollAngle(Model3D.Orientation, X);
+    SetTurnAngle(Model3D.Orientation, Y);
+    SetPitchAngle(Model3D.Orientation, Z);
 }
 
-void TModelScene::XcentreEditChange()
-{
-    Host().RestartUpdateTimer();
-    DoAutoSizeBillet = true;
-}
-
-void TModelScene::UpdateTimerTimer()
-{
-    UpdateModelAndBillet();
-    if (DoAutoSizeBillet) {
-        AutoSizeButtClick();
-        DoAutoSizeBillet = false;
-    }
-}
-
-void TModelScene::ResetModelRotation()
+void TModelScene::ResetRotation(TBilletSizing Sizing)
 {
     ResetOrientation(Model3D.Orientation);
-    UpdateModelAndBillet();
+    UpdateModelAndBillet(Sizing);
 }
 
-void TModelScene::ResetRotsButtClick()
+void TModelScene::SetCentreOffset(const TCentreOffset& Offset)
 {
-    ResetModelRotation();
-    UpdatingRotation = true;
-    Host().WriteField(*this, mfXRot, 0.0);
-    Host().WriteField(*this, mfYRot, 0.0);
-    Host().WriteField(*this, mfZRot, 0.0);
-    UpdatingRotation = false;
+    CentreOffset = Offset;
 }
 
 void TModelScene::SizeBoundsBox()
@@ -66,7 +45,7 @@ void TModelScene::SizeBoundsBox()
     ModelBounds.Depth = std::fabs(ModelMax.z - ModelMin.z);
 }
 
-void TModelScene::UpdateModelAndBillet()
+void TModelScene::UpdateModelAndBillet(TBilletSizing Sizing)
 {
     Host().ProcessEvents();
     if (!MeasureModel()) return;
@@ -77,19 +56,19 @@ void TModelScene::UpdateModelAndBillet()
     FCentreY = CentreLine.Position.y;
     FCentreZ = CentreLine.Position.z;
     FRadius = FittedRadius(FCentreX, FCentreZ, ModelBounds.Width, ModelBounds.Depth);
-    if (!Host().BilletStageActive()) FBilletLength = ModelBounds.Height;
+    if (Sizing == bsFitModel) FBilletLength = ModelBounds.Height;
     PlaceBillet();
-    UpdateSizeDisplay();
+    UpdateSizeDisplay(Sizing);
     UpdatingBillet = false;
 }
 
 void TModelScene::PlaceBillet()
 {
-    float x = static_cast<float>(XcentreEdit);
-    if (cbFromEdgeX) x = static_cast<float>(XcentreEdit - FModelSizeX / 2.0);
-    float z = static_cast<float>(ZcentreEdit);
-    if (cbFromEdgeZ) z = static_cast<float>(ZcentreEdit - FModelSizeZ / 2.0);
-    const float y = static_cast<float>(YcentreEdit);
+    float x = static_cast<float>(CentreOffset.X);
+    if (CentreOffset.FromEdgeX) x = static_cast<float>(CentreOffset.X - FModelSizeX / 2.0);
+    float z = static_cast<float>(CentreOffset.Z);
+    if (CentreOffset.FromEdgeZ) z = static_cast<float>(CentreOffset.Z - FModelSizeZ / 2.0);
+    const float y = static_cast<float>(CentreOffset.Y);
     CentreLine.Position = {x + Model3D.Position.x, y + Model3D.Position.y, z + Model3D.Position.z};
     Billet.Radius = static_cast<float>(FRadius);
     CentreLine.Height = ModelBounds.Height;
@@ -98,53 +77,67 @@ void TModelScene::PlaceBillet()
     EndPoint2.Y = static_cast<float>(-FBilletLength / 2.0 - 20.0);
 }
 
-void TModelScene::AutoSizeButtClick()
+void TModelScene::FitBillet(TBilletSizing Sizing)
 {
     FBilletLength = ModelBounds.Height;
     FRadius = FittedRadius(CentreLine.Position.x, CentreLine.Position.z, ModelBounds.Width, ModelBounds.Depth);
-    Host().WriteField(*this, mfRadius, FRadius);
-    Host().WriteField(*this, mfLength, FBilletLength);
+    // The billet ends up as the fields show it where their text changes;
+    // where it does not, the exact fit stays.
+    SetBilletRadius(FRadius, Sizing);
+    SetBilletLength(FBilletLength, Sizing);
 }
 
-void TModelScene::RadiusValueChange()
+void TModelScene::SetBilletRadius(double Value, TBilletSizing Sizing)
 {
+    if (ShowInField(fiRadiusValue, Value, ShownRadius)) BilletRadiusChanged(ShownRadius, Sizing);
+}
+
+void TModelScene::SetBilletLength(double Value, TBilletSizing Sizing)
+{
+    if (ShowInField(fiLengthEdit, Value, ShownLength)) BilletLengthChanged(ShownLength, Sizing);
+}
+
+void TModelScene::BilletRadiusChanged(double Value, TBilletSizing Sizing)
+{
+    ShownRadius = Value;
     if (UpdatingBillet) return;
-    FRadius = RadiusValue;
+    FRadius = Value;
     PlaceBillet();
-    UpdateSizeDisplay();
+    UpdateSizeDisplay(Sizing);
 }
 
-void TModelScene::LengthEditChange()
+void TModelScene::BilletLengthChanged(double Value, TBilletSizing Sizing)
 {
-    FBilletLength = LengthEdit;
+    ShownLength = Value;
+    FBilletLength = Value;
     PlaceBillet();
-    UpdateSizeDisplay();
+    UpdateSizeDisplay(Sizing);
 }
 
-void TModelScene::UpdateSizeDisplay()
+void TModelScene::UpdateSizeDisplay(TBilletSizing Sizing)
 {
     FModelSizeX = ModelBounds.Width;
     FModelSizeY = ModelBounds.Height;
     FModelSizeZ = ModelBounds.Depth;
+    if (Sizing == bsFitModel) {
+        SetBilletLength(FBilletLength, Sizing);
+        SetBilletRadius(FRadius, Sizing);
+    }
     Host().SizeDisplayChanged();
-    if (Host().BilletStageActive()) return;
-    Host().WriteField(*this, mfLength, FBilletLength);
-    Host().WriteField(*this, mfRadius, FRadius);
 }
 
-void TModelScene::ScaleChange()
+void TModelScene::PreviewScale(double Percent)
 {
-    QuickScale = Scale / 100.0 / LastScale;
+    ScalePercent = Percent;
+    QuickScale = ScalePercent / 100.0 / LastScale;
     Model3D.Scale = static_cast<float>(QuickScale);
-    Host().RestartScaleChangeTimer();
 }
 
-void TModelScene::ScaleChangeTimerTimer()
+void TModelScene::ApplyScale(TBilletSizing Sizing)
 {
-    Host().StopScaleChangeTimer();
     Model3D.Scale = 1.0f;
-    if (!(Scale > 0.0)) return;
-    ScaleSetting = Scale / 100.0;
+    if (!(ScalePercent > 0.0)) return;
+    ScaleSetting = ScalePercent / 100.0;
     Host().SetScaleSetting(ScaleSetting);
     Host().ShowPleaseWait();
     if (Host().HasSearchTree() && LastScale != ScaleSetting && !Model3D.MeshObjects.empty()) {
@@ -154,14 +147,14 @@ void TModelScene::ScaleChangeTimerTimer()
         Host().BuildSearchTree(Model3D, SearchTreeDepth);
         Host().StructureChanged();
     }
-    if (Host().BilletStageActive()) UpdateModelBounds();
+    if (Sizing == bsKeepUsers) UpdateModelBounds(Sizing);
     Host().HidePleaseWait();
 }
 
-void TModelScene::UpdateModelBounds()
+void TModelScene::UpdateModelBounds(TBilletSizing Sizing)
 {
     Host().ProcessEvents();
     if (!MeasureModel()) return;
     SizeBoundsBox();
-    UpdateSizeDisplay();
+    UpdateSizeDisplay(Sizing);
 }

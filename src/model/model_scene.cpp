@@ -15,6 +15,7 @@ namespace {
 
 // Stateless, so one shared instance serves every scene without a host.
 TModelHost DefaultHost;
+const TUnits DefaultUnits = Metric;
 
 // The text a field shows for a value, in the display units of Units.
 std::string Shown(const TInputField& F, TUnits Units, double Value)
@@ -25,74 +26,32 @@ std::string Shown(const TInputField& F, TUnits Units, double Value)
 
 }  // namespace
 
-TInputFieldId InputFieldOf(TModelField Field)
+TModelScene::TModelScene(TModelHost* Host, const TUnits* Units)
+    : FHost(Host ? Host : &DefaultHost), FUnits(Units ? Units : &DefaultUnits)
 {
-    switch (Field) {
-    case mfXRot: return fiXRotEdit;
-    case mfYRot: return fiYRotEdit;
-    case mfZRot: return fiZRotEdit;
-    case mfXcentre: return fiXcentreEdit;
-    case mfYcentre: return fiYcentreEdit;
-    case mfZcentre: return fiZcentreEdit;
-    case mfRadius: return fiRadiusValue;
-    case mfLength: break;
-    }
-    return fiLengthEdit;
 }
-
-void TModelHost::WriteField(TModelScene& Scene, TModelField Field, double Value)
-{
-    Scene.EmulateFieldWrite(Field, Value);
-}
-
-TModelScene::TModelScene(TModelHost* Host) : FHost(Host ? Host : &DefaultHost) {}
 
 void TModelScene::SetHost(TModelHost* Host) { FHost = Host ? Host : &DefaultHost; }
 
-double& TModelScene::FieldValue(TModelField Field)
+bool TModelScene::ShowInField(TInputFieldId Field, double Value, double& ShownValue) const
 {
-    switch (Field) {
-    case mfXRot: return XRotEdit;
-    case mfYRot: return YRotEdit;
-    case mfZRot: return ZRotEdit;
-    case mfXcentre: return XcentreEdit;
-    case mfYcentre: return YcentreEdit;
-    case mfZcentre: return ZcentreEdit;
-    case mfRadius: return RadiusValue;
-    case mfLength: break;
-    }
-    return LengthEdit;
+    // As a field does it: the value is limited and shown in the field's
+    // format for the units; only a changed text counts, and then the value
+    // is the one read back from the text.
+    const TInputField& f = InputField(Field);
+    const double now = FieldValueAfterSet(f, *FUnits, Value);
+    if (Shown(f, *FUnits, now) == Shown(f, *FUnits, ShownValue)) return false;
+    ShownValue = now;
+    return true;
 }
 
-void TModelScene::EmulateFieldWrite(TModelField Field, double Value, TUnits Units)
-{
-    // As a real field: the value is limited and shown in the field's format
-    // for the units; only a changed text runs the change handler, which
-    // reads the value back from the text.
-    const TInputField& f = InputField(InputFieldOf(Field));
-    double& held = FieldValue(Field);
-    const double now = FieldValueAfterSet(f, Units, Value);
-    if (Shown(f, Units, now) == Shown(f, Units, held)) return;
-    held = now;
-    switch (Field) {
-    case mfXRot:
-    case mfYRot:
-    case mfZRot: XRotEditChange(); break;
-    case mfXcentre:
-    case mfYcentre:
-    case mfZcentre: XcentreEditChange(); break;
-    case mfRadius: RadiusValueChange(); break;
-    case mfLength: LengthEditChange(); break;
-    }
-}
-
-TLoadOutcome TModelScene::LoadModel(const std::string& FileName)
+TLoadOutcome TModelScene::LoadModel(const std::string& FileName, TBilletSizing Sizing)
 {
     std::error_code ec;
     if (!std::filesystem::exists(FileName, ec) || std::filesystem::is_directory(FileName, ec))
         return {lrFileMissing, "File does not exist !"};
     Host().ShowPleaseWait();
-    ResetModel();
+    ResetModel(Sizing);
     // Remembered before the read, so that a file that fails is offered again.
     Host().SetLastOpenFile(FileName);
     std::string error;
@@ -102,32 +61,31 @@ TLoadOutcome TModelScene::LoadModel(const std::string& FileName)
         Host().HidePleaseWait();
         return {lrReadFailed, error};
     }
-    CentreModel();
+    CentreModel(Sizing);
     if (FModelSizeX < ImperialModelLimit && FModelSizeY < ImperialModelLimit && FModelSizeZ < ImperialModelLimit) {
         ConfirmImperialModel();
-        CentreModel();
+        CentreModel(Sizing);
     }
     CameraOffset = {150.0f, static_cast<float>(-2.0 * FRadius), 100.0f};
     Host().ProcessEvents();
     Host().BuildSearchTree(Model3D, SearchTreeDepth);
     Host().HidePleaseWait();
-    ScaleChange();
+    // The scale the user set holds for the new model too.
+    PreviewScale(ScalePercent);
+    ApplyScale(Sizing);
     return {lrLoaded, ""};
 }
 
-void TModelScene::ResetModel()
+void TModelScene::ResetModel(TBilletSizing Sizing)
 {
-    if (!Model3D.MeshObjects.empty()) ResetModelRotation();
+    if (!Model3D.MeshObjects.empty()) ResetRotation(Sizing);
     Model3D.Position = {0.0f, 0.0f, 0.0f};
     Model3D.MeshObjects.clear();
     Host().DiscardSearchTree();
     Host().StructureChanged();
-    Host().WriteField(*this, mfXRot, 0.0);
-    Host().WriteField(*this, mfYRot, 0.0);
-    Host().WriteField(*this, mfZRot, 0.0);
-    Host().WriteField(*this, mfXcentre, 0.0);
-    Host().WriteField(*this, mfYcentre, 0.0);
-    Host().WriteField(*this, mfZcentre, 0.0);
+    SetRotation(0.0, 0.0, 0.0);
+    // The edge choices are the user's and stay.
+    CentreOffset.X = CentreOffset.Y = CentreOffset.Z = 0.0;
 }
 
 namespace {
@@ -286,7 +244,7 @@ void TModelScene::ScaleMesh(float Factor)
     }
 }
 
-void TModelScene::CentreModel()
+void TModelScene::CentreModel(TBilletSizing Sizing)
 {
     // Without a measured vertex the corners are the +-1e9 start values;
     // moving the data by them would wreck a model whose only meshes are of
@@ -296,8 +254,8 @@ void TModelScene::CentreModel()
             TranslateMesh({-0.5f * ModelMax.x, -0.5f * ModelMax.y, -0.5f * ModelMax.z});
         Host().StructureChanged();
     }
-    UpdateModelAndBillet();
-    UpdateSizeDisplay();
+    UpdateModelAndBillet(Sizing);
+    UpdateSizeDisplay(Sizing);
 }
 
 void TModelScene::ConfirmImperialModel()

@@ -36,6 +36,20 @@ struct TEndPointData {
 
 enum TLoadResult { lrLoaded, lrFileMissing, lrReadFailed };
 
+// How an operation treats the billet. bsFitModel: the billet's length
+// follows the model and the billet fields show the new size. bsKeepUsers:
+// the user is sizing the billet (the billet page shows), so a model update
+// keeps the length the user gave and leaves the fields as the user set them.
+enum TBilletSizing { bsFitModel, bsKeepUsers };
+
+// Where the rotary axis lies against the model: an offset from the model's
+// centre, or along x and z from its edge.
+struct TCentreOffset {
+    double X = 0.0, Y = 0.0, Z = 0.0;
+    bool FromEdgeX = false, FromEdgeZ = false;
+    bool operator==(const TCentreOffset&) const = default;
+};
+
 struct TLoadOutcome {
     TLoadResult Result = lrLoaded;
     std::string Message;  // for the caller's box: information or error
@@ -43,7 +57,9 @@ struct TLoadOutcome {
 
 class TModelScene {
 public:
-    explicit TModelScene(TModelHost* Host = nullptr);
+    // Units: the display units, which decide how the billet fields round
+    // (see SetBilletRadius); null for millimetres.
+    explicit TModelScene(TModelHost* Host = nullptr, const TUnits* Units = nullptr);
     void SetHost(TModelHost* Host);
     TModelHost& Host() const { return *FHost; }
 
@@ -64,59 +80,74 @@ public:
     float FModelSizeX = 0.0f, FModelSizeY = 0.0f, FModelSizeZ = 0.0f;
     double LastScale = 1.0;
     double QuickScale = 1.0;
+    // Set while UpdateModelAndBillet runs: the radius it shows in its field
+    // is not taken back as the user's.
     bool UpdatingBillet = false;
-    bool UpdatingRotation = false;
-    bool DoAutoSizeBillet = false;
 
-    // Values of the window's placement fields, kept in step by the caller
-    // (through TModelHost::WriteField when the operations write them).
-    double XRotEdit = 0.0, YRotEdit = 0.0, ZRotEdit = 0.0;
-    double XcentreEdit = 0.0, YcentreEdit = 0.0, ZcentreEdit = 0.0;
-    bool cbFromEdgeX = false, cbFromEdgeZ = false;
-    double RadiusValue = 0.0, LengthEdit = 0.0;
-    double Scale = 100.0;  // per cent
-    // The setting Scale (a factor), as last written by the scale timer.
+    // The placement as the user set it.
+    TCentreOffset CentreOffset;
+    double ScalePercent = 100.0;
+    // The setting Scale (a factor), as last applied.
     double ScaleSetting = 1.0;
+    // The billet's radius and length as their fields show them: rounded to
+    // the fields' formats in the display units.
+    double ShownRadius = 0.0, ShownLength = 0.0;
 
     // Opening a model. Checks that the file exists (else "File does not
     // exist !" and nothing changes), then: please-wait, ResetModel, the
     // setting LastOpenFile, the read, CentreModel, the inch question below
     // 20 mm, the camera offset, pending events, the search tree, the end of
-    // please-wait, ScaleChange. A refused file ends after the read with the
-    // reader's message and no model.
-    TLoadOutcome LoadModel(const std::string& FileName);
-    void ResetModel();
+    // please-wait, and the scale set before (PreviewScale, ApplyScale). A
+    // refused file ends after the read with the reader's message and no model.
+    TLoadOutcome LoadModel(const std::string& FileName, TBilletSizing Sizing = bsFitModel);
+    // No model, no rotation, no centre offset.
+    void ResetModel(TBilletSizing Sizing = bsFitModel);
     bool MeasureModel();
-    void CentreModel();
+    void CentreModel(TBilletSizing Sizing = bsFitModel);
     void ConfirmImperialModel();
 
-    // Placement.
-    void XRotEditChange();
-    void XcentreEditChange();
-    void UpdateTimerTimer();
-    void ResetModelRotation();
-    void ResetRotsButtClick();
-    void UpdateModelAndBillet();
+    // Rotation: turns the model to the angles (degrees about x, y, z) at
+    // once, for the view; the billet follows at the next UpdateModelAndBillet.
+    void SetRotation(double X, double Y, double Z);
+    // Back to no rotation, with the billet updated.
+    void ResetRotation(TBilletSizing Sizing);
+    // The centre offset; the billet moves at the next UpdateModelAndBillet.
+    void SetCentreOffset(const TCentreOffset& Offset);
+    // Measures the placed model, fits the billet's radius round the axis as
+    // it stands (and its length to the model with bsFitModel), then moves
+    // the axis to the centre offset.
+    void UpdateModelAndBillet(TBilletSizing Sizing);
     void PlaceBillet();
-    void AutoSizeButtClick();
-    void RadiusValueChange();
-    void LengthEditChange();
-    void ScaleChange();
-    void ScaleChangeTimerTimer();
-    void UpdateModelBounds();
-    // Copies the bounds-box size into FModelSize*, refreshes the status
-    // block and, outside the billet stage, writes LengthEdit and RadiusValue.
-    void UpdateSizeDisplay();
-
-    // A numeric field without a window: limit the value to the field's range,
-    // show it in the field's format for Units, and when the shown text changes
-    // store the value read back and run the field's change handler.
-    void EmulateFieldWrite(TModelField Field, double Value, TUnits Units = Metric);
-    double& FieldValue(TModelField Field);
+    // The billet just round the model about the current axis, through the
+    // billet fields' rounding (SetBilletRadius, SetBilletLength).
+    void FitBillet(TBilletSizing Sizing);
+    // The billet size as a value entered in its field: limited to the
+    // field's range and rounded to what it shows; a value that shows as the
+    // field already does changes nothing, else the billet takes the value
+    // shown (BilletRadiusChanged, BilletLengthChanged).
+    void SetBilletRadius(double Value, TBilletSizing Sizing);
+    void SetBilletLength(double Value, TBilletSizing Sizing);
+    // The billet field now shows Value: the billet takes it (the radius not
+    // while UpdatingBillet), is placed again and the sizes are shown.
+    void BilletRadiusChanged(double Value, TBilletSizing Sizing);
+    void BilletLengthChanged(double Value, TBilletSizing Sizing);
+    // Scale in two steps: the preview scales the drawing only; applying it
+    // scales the mesh data, rebuilds the search tree and, with
+    // bsKeepUsers, measures the model again.
+    void PreviewScale(double Percent);
+    void ApplyScale(TBilletSizing Sizing);
+    void UpdateModelBounds(TBilletSizing Sizing);
+    // Copies the bounds-box size into FModelSize*, shows the billet's size
+    // in its fields with bsFitModel, and tells the host.
+    void UpdateSizeDisplay(TBilletSizing Sizing);
 
 private:
     TModelHost* FHost;
+    const TUnits* FUnits;
     void SizeBoundsBox();
+    // Puts Value into a billet field's shown value by the field's rules;
+    // true when what the field shows changed.
+    bool ShowInField(TInputFieldId Field, double Value, double& Shown) const;
     void TranslateMesh(const TVector3f& Offset);
     // TranslateMesh, then MeasureModel.
     bool TranslateAndMeasure(const TVector3f& Offset);
@@ -126,9 +157,6 @@ private:
     void ScaleMesh(float Factor);
     bool QuickMeasured = false;  // whether the last MeasureModel took the quick pass
 };
-
-// The window's field that shows a placement value.
-TInputFieldId InputFieldOf(TModelField Field);
 
 // Inputs smaller than this on every axis are taken for a model in inches.
 inline constexpr float ImperialModelLimit = 20.0f;

@@ -205,7 +205,7 @@ private:
         Last[3] = ReduceAngle(A4);
         Out += "G01 ";
         Words3();
-        if (J.MachiningType != 2) {
+        if (J.MachiningType != mkLinear) {
             Out += ' ';
             RotaryWord();
             Out += ' ';
@@ -236,7 +236,7 @@ private:
         if (A4 != Last[3]) {
             // Linear: the rotary word on a line of its own, after the line of
             // the other words, which is written even when it is empty.
-            if (J.MachiningType == 2) EndLine();
+            if (J.MachiningType == mkLinear) EndLine();
             Out += T.Axis4Letter;
             AppendAngle(ReduceAngle(A4));
         }

@@ -15,7 +15,7 @@ struct TFNCJob {
     double FRadius = 0.0;        // billet radius
     double FBilletLength = 0.0;
     double FToolRadius = 0.0;
-    int MachiningType = 0;       // 0 Round, 1 Spiral, 2 Linear
+    int MachiningType = mkRound;  // a TMachiningType
     double AngularIncrement = 1.0;
     double LinearIncrement = 1.0;
     int SpindleSpeed = 4000;     // revolutions per minute

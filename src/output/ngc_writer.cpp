@@ -251,6 +251,11 @@ TProgramFormat ProgramFormatOf(const std::string& FileName)
     return Upper(name.substr(name.size() - 4)) == ".NGC" ? pfNGC : pfFNC;
 }
 
+std::string ProgramTargetError(TProgramFormat Format, const TFNCTarget& Target)
+{
+    return Format == pfNGC ? NGCTargetError(Target) : std::string();
+}
+
 std::string NGCTargetError(const TFNCTarget& Target)
 {
     const std::string linear[3] = {Upper(Target.Axis1Letter), Upper(Target.Axis2Letter), Upper(Target.Axis3Letter)};

@@ -5,6 +5,10 @@
 
 enum TMoveType : uint8_t { mtFinishing = 0, mtRoughing = 1, mtRapid = 2 };
 
+// The strategies, as the toolpath buttons' tags and a move list's
+// MachiningType number them.
+enum TMachiningType : int32_t { mkRound = 0, mkSpiral = 1, mkLinear = 2 };
+
 struct TLinears {
     double Axis1 = 0.0;       // mm along the rotary axis from the billet's end
     double Axis2 = 0.0;       // mm; always 0 for generated moves

@@ -36,7 +36,7 @@ public:
     std::vector<TLinears> NewList;
     int32_t NewListCount = 0;
     double CurrentMinDepth = 0.0;
-    int32_t MachiningType = 0;  // 0 Round, 1 Spiral, 2 Linear
+    int32_t MachiningType = mkRound;  // a TMachiningType
     double FToolRadius = 0.0;   // the ball's radius, for the next toolpath
     // Every operation below that changes the moves other than by appending
     // takes a new revision.

@@ -52,6 +52,6 @@ int64_t LinearStrategy(TMoveList& List, const TStrategyInputs& Inputs, const TPr
                        const TStrategyCallbacks& Callbacks);
 
 // The toolpath dispatcher's core: sets MachiningType to Tag, clears the list
-// and runs 0 Round, 1 Spiral, 2 Linear; any other Tag runs nothing.
+// and runs the strategy Tag names (TMachiningType); any other Tag runs nothing.
 int64_t RunStrategy(int32_t Tag, TMoveList& List, const TStrategyInputs& Inputs, const TProbeFunction& Probe,
                     const TStrategyCallbacks& Callbacks);

@@ -111,7 +111,7 @@ TEST_P(JobLinuxCnc, Rs274RunsTheProgramAsTheMoveListSays)
     options.MaxCutDepth = 4.0;
     TJobHost host;
     TJob job(options, host);
-    job.FUnits = c.Units;
+    job.Options.Units = c.Units;
     job.ToolDiamEditChange(6.0);
     job.MaxDepthEditChange(6.0);
     ASSERT_EQ(job.LoadModel(VELMORA_SAMPLE_MODEL).Result, lrLoaded);

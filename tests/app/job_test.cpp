@@ -94,11 +94,11 @@ TEST_F(JobTest, SaveWritesTheProgramAndRefusesShortPaths)
     std::string error;
     TFNCTarget target;
     target.FileName = Dir.File("box.fnc");
-    EXPECT_EQ(Job.SaveFNC(target, "16/12/2026", error), srTooFewMoves);
+    EXPECT_EQ(Job.SaveProgram(pfFNC, target, "16/12/2026", error), srTooFewMoves);
     EXPECT_FALSE(std::ifstream(target.FileName).good());
 
     Job.DoToolPathClick(0);
-    ASSERT_EQ(Job.SaveFNC(target, "16/12/2026", error), srWritten) << error;
+    ASSERT_EQ(Job.SaveProgram(pfFNC, target, "16/12/2026", error), srWritten) << error;
     std::ifstream in(target.FileName, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

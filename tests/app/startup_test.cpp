@@ -13,7 +13,7 @@
 #include "app/options_module.h"
 #include "app/startup.h"
 #include "default_settings.h"
-#include "ui/main_form.h"
+#include "ui/window/main_form.h"
 
 namespace {
 

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     host.Inch = pick & 4;
     TJob job(options, host);
     if (job.LoadModel(file).Result != lrLoaded || !job.HasSearchTree) return 0;
-    job.Model.AutoSizeButtClick();
+    job.FitBillet();
     // A few dozen rings whatever the model's length, so each input stays quick.
     options.LinearIncrement = std::max(1.0, job.Model.FBilletLength / 40.0);
     job.ToolDiamEditChange(6.0);

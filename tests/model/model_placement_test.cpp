@@ -45,44 +45,75 @@ TEST_F(Placement, OpenFitsBilletAroundModel)
     EXPECT_EQ(S.EndPoint2.Y, -26.0f);
     EXPECT_EQ(S.ModelBounds.Width, 40.0f);
     EXPECT_EQ(S.ModelBounds.Depth, 30.0f);
-    EXPECT_DOUBLE_EQ(S.RadiusValue, 25.0);
-    EXPECT_DOUBLE_EQ(S.LengthEdit, 12.0);
+    EXPECT_DOUBLE_EQ(S.ShownRadius, 25.0);
+    EXPECT_DOUBLE_EQ(S.ShownLength, 12.0);
 }
 
-TEST_F(Placement, AutoSizeFollowsTheAxisAndTheEdge)
+TEST_F(Placement, FitFollowsTheAxisAndTheEdge)
 {
-    S.AutoSizeButtClick();
+    S.FitBillet(bsFitModel);
     EXPECT_DOUBLE_EQ(S.FRadius, 25.0);
     EXPECT_DOUBLE_EQ(S.FBilletLength, 12.0);
 
-    // A centre change: 300 ms later the update and the auto size run.
-    S.XcentreEdit = 5.0;
-    S.XcentreEditChange();
-    EXPECT_TRUE(S.DoAutoSizeBillet);
-    EXPECT_EQ(Host.Calls.back(), "RestartUpdateTimer");
-    S.UpdateTimerTimer();
+    // A centre change, then what the window runs once the fields settle.
+    S.SetCentreOffset({5.0, 0.0, 0.0, false, false});
+    S.UpdateModelAndBillet(bsFitModel);
+    S.FitBillet(bsFitModel);
     EXPECT_FLOAT_EQ(S.CentreLine.Position.x, 5.0f);
     EXPECT_NEAR(S.FRadius, 29.155, 1e-9);  // sqrt(25^2 + 15^2), through the field's three decimals
-    EXPECT_NEAR(S.RadiusValue, 29.155, 1e-9);
-    EXPECT_FALSE(S.DoAutoSizeBillet);
+    EXPECT_NEAR(S.ShownRadius, 29.155, 1e-9);
 
-    S.XcentreEdit = 0.0;
-    S.cbFromEdgeX = true;
-    S.XcentreEditChange();
-    S.UpdateTimerTimer();
+    S.SetCentreOffset({0.0, 0.0, 0.0, true, false});
+    S.UpdateModelAndBillet(bsFitModel);
+    S.FitBillet(bsFitModel);
     EXPECT_FLOAT_EQ(S.CentreLine.Position.x, -20.0f);
     EXPECT_NEAR(S.FRadius, 42.72, 1e-9);  // sqrt(40^2 + 15^2)
     EXPECT_EQ(S.Billet.Radius, static_cast<float>(S.FRadius));
 }
 
+TEST(PlacementUnits, BilletFieldsRoundInTheDisplayUnits)
+{
+    // sqrt(25^2 + 15^2) = 29.1548 mm = 1.147827 in.
+    const struct {
+        TUnits Units;
+        double Radius;
+    } cases[] = {{Metric, 29.155}, {Inch, 1.1478 * 25.4}};
+    for (const auto& c : cases) {
+        TScratchDir dir;
+        TRecordingHost host;
+        TModelScene s(&host, &c.Units);
+        ASSERT_EQ(s.LoadModel(dir.Write("m.stl", BinaryStl(BoxFacets({3, 4, 5}, {43, 16, 35})))).Result, lrLoaded);
+        s.SetCentreOffset({5.0, 0.0, 0.0, false, false});
+        s.UpdateModelAndBillet(bsKeepUsers);
+        s.FitBillet(bsKeepUsers);
+        EXPECT_NEAR(s.FRadius, c.Radius, 1e-9) << (c.Units == Inch ? "inch" : "mm");
+        EXPECT_NEAR(s.ShownRadius, c.Radius, 1e-9);
+    }
+}
+
+TEST_F(Placement, AValueThatShowsAsBeforeChangesNothing)
+{
+    S.SetCentreOffset({5.0, 0.0, 0.0, false, false});
+    S.UpdateModelAndBillet(bsFitModel);
+    S.UpdateModelAndBillet(bsFitModel);
+    // The update shows 29.155 but keeps the exact fit as the radius.
+    ASSERT_NEAR(S.FRadius, std::sqrt(25.0 * 25.0 + 15.0 * 15.0), 1e-9);
+    ASSERT_DOUBLE_EQ(S.ShownRadius, 29.155);
+    S.SetBilletRadius(29.1549, bsKeepUsers);
+    EXPECT_NEAR(S.FRadius, std::sqrt(25.0 * 25.0 + 15.0 * 15.0), 1e-9) << "same text, no change";
+    S.SetBilletRadius(29.16, bsKeepUsers);
+    EXPECT_DOUBLE_EQ(S.FRadius, 29.16);
+    EXPECT_EQ(S.Billet.Radius, 29.16f);
+}
+
 TEST_F(Placement, UpdateFitsRadiusToTheAxisBeforeMovingIt)
 {
-    S.XcentreEdit = 5.0;
-    S.UpdateModelAndBillet();
+    S.CentreOffset.X = 5.0;
+    S.UpdateModelAndBillet(bsFitModel);
     EXPECT_DOUBLE_EQ(S.FRadius, 25.0) << "fitted to the axis as it stood";
     EXPECT_FLOAT_EQ(S.CentreLine.Position.x, 5.0f);
     EXPECT_FLOAT_EQ(S.FCentreX, 0.0f);
-    S.UpdateModelAndBillet();
+    S.UpdateModelAndBillet(bsFitModel);
     EXPECT_NEAR(S.FRadius, std::sqrt(25.0 * 25.0 + 15.0 * 15.0), 1e-9);
     EXPECT_FLOAT_EQ(S.FCentreX, 5.0f);
     EXPECT_FALSE(S.UpdatingBillet);
@@ -90,8 +121,8 @@ TEST_F(Placement, UpdateFitsRadiusToTheAxisBeforeMovingIt)
 
 TEST_F(Placement, ZOffsetFromEdgeUsesDepth)
 {
-    S.ZcentreEdit = 2.0;
-    S.cbFromEdgeZ = true;
+    S.CentreOffset.Z = 2.0;
+    S.CentreOffset.FromEdgeZ = true;
     S.PlaceBillet();
     EXPECT_FLOAT_EQ(S.CentreLine.Position.z, -13.0f);
     EXPECT_FLOAT_EQ(S.CentreLine.Position.x, 0.0f);
@@ -99,80 +130,70 @@ TEST_F(Placement, ZOffsetFromEdgeUsesDepth)
 
 TEST_F(Placement, BilletStageKeepsTheUsersLengthAndFields)
 {
-    Host.BilletStage = true;
-    S.LengthEdit = 80.0;
-    S.LengthEditChange();
+    S.BilletLengthChanged(80.0, bsKeepUsers);
     EXPECT_DOUBLE_EQ(S.FBilletLength, 80.0);
     EXPECT_EQ(S.EndPoint1.Y, 50.0f);
-    S.XRotEdit = 90.0;  // the model turns: its width along x becomes 12
-    S.XRotEditChange();
-    Host.Calls.clear();
-    S.UpdateModelAndBillet();
+    S.SetRotation(90.0, 0.0, 0.0);  // the model turns: its width along x becomes 12
+    const double shownRadius = S.ShownRadius;
+    S.UpdateModelAndBillet(bsKeepUsers);
     EXPECT_DOUBLE_EQ(S.FBilletLength, 80.0);
     EXPECT_NEAR(S.ModelBounds.Height, 40.0f, 1e-4);
     EXPECT_NEAR(S.FRadius, std::sqrt(6.0 * 6.0 + 15.0 * 15.0), 1e-4);
-    EXPECT_EQ(Host.Count("WriteField 6"), 0) << "radius field left alone on the billet page";
-    EXPECT_EQ(Host.Count("WriteField 7"), 0);
+    EXPECT_EQ(S.ShownRadius, shownRadius) << "radius field left alone on the billet page";
+    EXPECT_EQ(S.ShownLength, 80.0);
 }
 
 TEST_F(Placement, RadiusFieldIsIgnoredDuringTheUpdateButTakenOtherwise)
 {
-    S.RadiusValue = 70.0;
     S.UpdatingBillet = true;
-    S.RadiusValueChange();
+    S.BilletRadiusChanged(70.0, bsKeepUsers);
     EXPECT_DOUBLE_EQ(S.FRadius, 25.0);
     S.UpdatingBillet = false;
-    S.RadiusValueChange();
+    S.BilletRadiusChanged(70.0, bsKeepUsers);
     EXPECT_DOUBLE_EQ(S.FRadius, 70.0);
     EXPECT_EQ(S.Billet.Radius, 70.0f);
     // The next update fits the radius again.
-    S.UpdateModelAndBillet();
+    S.UpdateModelAndBillet(bsFitModel);
     EXPECT_DOUBLE_EQ(S.FRadius, 25.0);
 }
 
 TEST_F(Placement, LengthTakesTheFieldsClampedValue)
 {
     Open({40.0f, 0.25f, 30.0f});
-    EXPECT_DOUBLE_EQ(S.LengthEdit, 1.0);
-    EXPECT_DOUBLE_EQ(S.FBilletLength, 1.0) << "the length field's lower bound comes back through its handler";
+    EXPECT_DOUBLE_EQ(S.ShownLength, 1.0);
+    EXPECT_DOUBLE_EQ(S.FBilletLength, 1.0) << "the length field's lower bound comes back as the billet's";
     EXPECT_EQ(S.CentreLine.Height, 0.25f);
 }
 
-TEST_F(Placement, ResetRotationsZeroesFieldsWithoutTurningAgain)
+TEST_F(Placement, ResetRotationTurnsBackAndUpdates)
 {
-    S.YRotEdit = 90.0;
-    S.XRotEditChange();
+    S.SetRotation(0.0, 90.0, 0.0);
     EXPECT_NEAR(S.Model3D.Orientation.Direction.x, 1.0f, 1e-6);
-    Host.Calls.clear();
-    S.ResetRotsButtClick();
-    EXPECT_EQ(S.YRotEdit, 0.0);
+    S.UpdateModelAndBillet(bsFitModel);
+    EXPECT_NEAR(S.ModelBounds.Width, 30.0f, 1e-4);
+    S.ResetRotation(bsFitModel);
     EXPECT_EQ(S.Model3D.Orientation.Direction.z, 1.0f);
     EXPECT_EQ(S.Model3D.Orientation.TurnAngle, 0.0);
-    EXPECT_EQ(Host.Count("RestartUpdateTimer"), 0) << "the rotation handler does nothing while zeroing";
-    EXPECT_FALSE(S.UpdatingRotation);
     EXPECT_NEAR(S.ModelBounds.Width, 40.0f, 1e-4);
 }
 
 TEST_F(Placement, ScalePreviewThenApplicationAndBack)
 {
-    S.Scale = 150.0;
-    S.ScaleChange();
+    S.PreviewScale(150.0);
     EXPECT_DOUBLE_EQ(S.QuickScale, 1.5);
     EXPECT_EQ(S.Model3D.Scale, 1.5f);
     EXPECT_FLOAT_EQ(MaxX(), 20.0f) << "the preview leaves the data alone";
-    EXPECT_EQ(Host.Calls.back(), "RestartScaleChangeTimer");
 
-    S.ScaleChangeTimerTimer();
+    S.ApplyScale(bsFitModel);
     EXPECT_EQ(S.Model3D.Scale, 1.0f);
     EXPECT_FLOAT_EQ(MaxX(), 30.0f);
     EXPECT_DOUBLE_EQ(S.LastScale, 1.5);
     EXPECT_DOUBLE_EQ(Host.ScaleSettingValue, 1.5);
     EXPECT_EQ(Host.TreeBuilds, 2);
 
-    S.Scale = 100.0;
-    S.ScaleChange();
+    S.PreviewScale(100.0);
     EXPECT_NEAR(S.QuickScale, 1.0 / 1.5, 1e-12);
-    S.ScaleChangeTimerTimer();
+    S.ApplyScale(bsFitModel);
     EXPECT_NEAR(MaxX(), 20.0f, 1e-5);
     EXPECT_DOUBLE_EQ(S.LastScale, 1.0);
     EXPECT_EQ(Host.TreeBuilds, 3);
@@ -183,40 +204,36 @@ TEST_F(Placement, ScalePreviewThenApplicationAndBack)
 
 TEST_F(Placement, ScaleZeroAndNoTreeApplyNothing)
 {
-    S.Scale = 0.0;
-    S.ScaleChange();
+    S.PreviewScale(0.0);
     EXPECT_EQ(S.Model3D.Scale, 0.0f);
-    S.ScaleChangeTimerTimer();
+    S.ApplyScale(bsFitModel);
     EXPECT_EQ(S.Model3D.Scale, 1.0f);
     EXPECT_FLOAT_EQ(MaxX(), 20.0f);
     EXPECT_DOUBLE_EQ(S.LastScale, 1.0);
 
     Host.Tree = false;
-    S.Scale = 200.0;
-    S.ScaleChangeTimerTimer();
+    S.ScalePercent = 200.0;
+    S.ApplyScale(bsFitModel);
     EXPECT_FLOAT_EQ(MaxX(), 20.0f);
     EXPECT_DOUBLE_EQ(S.LastScale, 1.0);
 }
 
 TEST_F(Placement, ScaleOnTheBilletStageUpdatesBoundsButKeepsTheBillet)
 {
-    Host.BilletStage = true;
-    S.Scale = 200.0;
-    S.ScaleChange();
-    S.ScaleChangeTimerTimer();
+    S.PreviewScale(200.0);
+    S.ApplyScale(bsKeepUsers);
     EXPECT_FLOAT_EQ(S.ModelBounds.Width, 80.0f);
     EXPECT_FLOAT_EQ(S.FModelSizeZ, 60.0f);
     EXPECT_DOUBLE_EQ(S.FRadius, 25.0);
     EXPECT_DOUBLE_EQ(S.FBilletLength, 12.0);
 }
 
-TEST_F(Placement, NextOpenKeepsScaleFieldAndLastScale)
+TEST_F(Placement, NextOpenKeepsScaleAndLastScale)
 {
-    S.Scale = 150.0;
-    S.ScaleChange();
-    S.ScaleChangeTimerTimer();
+    S.PreviewScale(150.0);
+    S.ApplyScale(bsFitModel);
     Open({40.0f, 12.0f, 30.0f});
-    EXPECT_DOUBLE_EQ(S.Scale, 150.0);
+    EXPECT_DOUBLE_EQ(S.ScalePercent, 150.0);
     EXPECT_DOUBLE_EQ(S.LastScale, 1.5);
     EXPECT_DOUBLE_EQ(S.QuickScale, 1.0);
     EXPECT_FLOAT_EQ(MaxX(), 20.0f) << "the new data carries the file's size";

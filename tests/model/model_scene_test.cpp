@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -80,7 +81,7 @@ TEST(LoadModel, StepsRunInOrderAndPlaceCameraAndTree)
     const int last = host.IndexOf("SetLastOpenFile");
     const int tree = host.IndexOf("BuildSearchTree");
     const int hide = host.IndexOf("HidePleaseWait");
-    const int scale = host.IndexOf("RestartScaleChangeTimer");
+    const int scale = host.IndexOf("SetScaleSetting");
     EXPECT_TRUE(wait == 0 && wait < last && last < tree && tree < hide && hide < scale)
         << wait << " " << last << " " << tree << " " << hide << " " << scale;
     EXPECT_EQ(host.Calls[tree - 1], "ProcessEvents") << "the view shows the model before the tree is built";
@@ -146,27 +147,30 @@ TEST(LoadModel, NoVertexKeepsTheSizesWithoutMessage)
     EXPECT_DOUBLE_EQ(s.FRadius, 25.0);
 }
 
-TEST(LoadModel, NonZeroCentreOffsetIsZeroedAndAutoSizeFollows)
+TEST(LoadModel, ANewModelStartsWithoutRotationOrCentreOffset)
 {
     TScratchDir dir;
     TRecordingHost host;
     TModelScene s(&host);
     ASSERT_EQ(s.LoadModel(BoxFile(dir, "m.stl", {40.0f, 12.0f, 30.0f})).Result, lrLoaded);
-    s.XcentreEdit = 5.0;
-    s.XRotEdit = 90.0;
-    s.XRotEditChange();
-    s.UpdateTimerTimer();
-    host.Calls.clear();
+    s.SetCentreOffset({5.0, 0.0, 0.0, false, true});
+    // Turns about all three axes: unwound one angle at a time they would
+    // not give the unturned model back.
+    s.SetRotation(90.0, 30.0, 20.0);
+    s.UpdateModelAndBillet(bsFitModel);
     ASSERT_EQ(s.LoadModel(BoxFile(dir, "m.stl", {40.0f, 12.0f, 30.0f})).Result, lrLoaded);
-    EXPECT_EQ(s.XcentreEdit, 0.0);
-    EXPECT_EQ(s.XRotEdit, 0.0);
-    EXPECT_TRUE(s.DoAutoSizeBillet);
-    EXPECT_GE(host.Count("RestartUpdateTimer"), 1);
+    EXPECT_EQ(s.CentreOffset, (TCentreOffset{0.0, 0.0, 0.0, false, true})) << "the edge choice is the user's";
+    const TOrientation& o = s.Model3D.Orientation;
+    EXPECT_EQ(o.RollAngle, 0.0);
+    EXPECT_EQ(o.TurnAngle, 0.0);
+    EXPECT_EQ(o.PitchAngle, 0.0);
+    EXPECT_EQ(o.Direction.x, 0.0f);
+    EXPECT_EQ(o.Direction.z, 1.0f);
+    EXPECT_EQ(o.Up.y, 1.0f);
     ExpectCentredBox(s, {40.0f, 12.0f, 30.0f}, 1e-4f);
-    s.UpdateTimerTimer();
-    EXPECT_FALSE(s.DoAutoSizeBillet);
+    s.FitBillet(bsFitModel);
     EXPECT_FLOAT_EQ(s.CentreLine.Position.x, 0.0f);
-    EXPECT_NEAR(s.FRadius, 25.0, 1e-9);
+    EXPECT_NEAR(s.FRadius, std::sqrt(20.0 * 20.0 + 30.0 * 30.0), 5e-4) << "the axis at the z edge";
 }
 
 TEST(MeasureModel, FaceGroupRulesAndMessage)
@@ -209,8 +213,7 @@ TEST(MeasureModel, MeasuresInSceneCoordinates)
     mo.Vertices = {{1, 0, 0}, {0, 2, 0}, {0, 0, 3}};
     s.Model3D.MeshObjects = {mo};
     s.Model3D.Scale = 2.0f;
-    s.YRotEdit = 90.0;  // x goes to -z, z goes to +x
-    s.XRotEditChange();
+    s.SetRotation(0.0, 90.0, 0.0);  // x goes to -z, z goes to +x
     ASSERT_TRUE(s.MeasureModel());
     EXPECT_NEAR(s.ModelMax.x, 6.0f, 1e-5);
     EXPECT_NEAR(s.ModelMin.z, -2.0f, 1e-5);

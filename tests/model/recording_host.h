@@ -10,7 +10,6 @@
 class TRecordingHost : public TModelHost {
 public:
     bool ImperialAnswer = false;
-    bool BilletStage = false;
     bool Tree = false;
     int TreeBuilds = 0;
     int TreeDepth = 0;
@@ -28,15 +27,6 @@ public:
         Questions.push_back(Text);
         return ImperialAnswer;
     }
-    void WriteField(TModelScene& Scene, TModelField Field, double Value) override
-    {
-        Calls.push_back("WriteField " + std::to_string(Field));
-        TModelHost::WriteField(Scene, Field, Value);
-    }
-    bool BilletStageActive() override { return BilletStage; }
-    void RestartUpdateTimer() override { Calls.push_back("RestartUpdateTimer"); }
-    void RestartScaleChangeTimer() override { Calls.push_back("RestartScaleChangeTimer"); }
-    void StopScaleChangeTimer() override { Calls.push_back("StopScaleChangeTimer"); }
     void SizeDisplayChanged() override { Calls.push_back("SizeDisplayChanged"); }
     void ShowPleaseWait() override { Calls.push_back("ShowPleaseWait"); }
     void HidePleaseWait() override { Calls.push_back("HidePleaseWait"); }
@@ -46,7 +36,11 @@ public:
         Calls.push_back("SetLastOpenFile");
         LastOpenFile = FileName;
     }
-    void SetScaleSetting(double Value) override { ScaleSettingValue = Value; }
+    void SetScaleSetting(double Value) override
+    {
+        Calls.push_back("SetScaleSetting");
+        ScaleSettingValue = Value;
+    }
     bool HasSearchTree() override { return Tree; }
     void BuildSearchTree(const TFreeForm& Model, int Depth) override
     {

@@ -78,9 +78,8 @@ TEST(StlExport, TurnedModelReadsBackTurnedAndTheJobKeepsItsData)
     TRecordingHost host;
     TModelScene s(&host);
     ASSERT_EQ(s.LoadModel(dir.Write("in.stl", BinaryStl(BoxFacets({0, 0, 0}, {40, 12, 30})))).Result, lrLoaded);
-    s.YRotEdit = 90.0;
-    s.XRotEditChange();
-    s.UpdateModelAndBillet();
+    s.SetRotation(0.0, 90.0, 0.0);
+    s.UpdateModelAndBillet(bsFitModel);
     const std::vector<TVector3f> before = s.Model3D.MeshObjects[0].Vertices;
 
     const std::string out = dir.File("turned.STL");
@@ -95,7 +94,7 @@ TEST(StlExport, TurnedModelReadsBackTurnedAndTheJobKeepsItsData)
         EXPECT_EQ(s.Model3D.MeshObjects[0].Vertices[i].z, before[i].z);
     }
     EXPECT_EQ(s.Model3D.Orientation.TurnAngle, 90.0);
-    s.UpdateModelAndBillet();
+    s.UpdateModelAndBillet(bsFitModel);
     EXPECT_NEAR(s.ModelBounds.Width, 30.0f, 1e-4);
 
     // Read back with identity placement: turned about y, 30 along x and 40 along z.

@@ -17,7 +17,7 @@
 
 #include "app/options_module.h"
 #include "model/stl_export.h"
-#include "ui/main_form.h"
+#include "ui/window/main_form.h"
 #include "ui/ui_helpers.h"
 
 // A private configuration folder with an optional settings file, the

@@ -1,9 +1,9 @@
-// What the window would do for the job, done without one: fields as the window's fields, messages and progress on standard error.
+// What the window would do for the job, done without one: messages, the inch answer and progress on standard error.
 #include "batch/batch_host.h"
 
 #include <cstdio>
 
-TBatchHost::TBatchHost(TUnits Units, bool InchModel, bool Quiet) : Bar(Quiet), FUnits(Units), FInchModel(InchModel) {}
+TBatchHost::TBatchHost(bool InchModel, bool Quiet) : Bar(Quiet), FInchModel(InchModel) {}
 
 void TBatchHost::ShowInformation(const std::string& Text)
 {
@@ -15,11 +15,6 @@ bool TBatchHost::ConfirmImperial(const std::string& Text)
 {
     (void)Text;
     return FInchModel;
-}
-
-void TBatchHost::WriteField(TModelScene& Scene, TModelField Field, double Value)
-{
-    Scene.EmulateFieldWrite(Field, Value, FUnits);
 }
 
 void TBatchHost::ToolpathProgress(double Done)

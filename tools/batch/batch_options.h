@@ -9,7 +9,7 @@
 
 #include "output/ngc_writer.h"
 
-enum TBatchStrategy { bsRound = 0, bsSpiral = 1, bsLinear = 2 };
+enum TBatchStrategy { bsRound = mkRound, bsSpiral = mkSpiral, bsLinear = mkLinear };
 
 // Everything the command line said; an empty optional means "not given", so
 // the settings file's value (or the window's start value) applies.

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "base/input_fields.h"
 #include "batch/batch_host.h"
 #include "batch/moves_csv.h"
 #include "model/stl_export.h"
@@ -42,45 +41,26 @@ void StoreSettings(TVelmora4DOptions& S, const TBatchInputs& In)
     S.Axis4 = In.Axes[3];
 }
 
-// The placement as a user goes through the stages: rotations on stage 1,
-// then on stage 2 the scale, the centre offset and the billet size. Each
-// burst of field changes ends with what its timer would run.
-void Place(TJob& Job, TBatchHost& Host, const TBatchOptions& O, const TBatchInputs& In)
+// The placement as a user makes it: the rotation, then the scale, the
+// centre offset and the billet size.
+void Place(TJob& Job, const TBatchOptions& O, const TBatchInputs& In)
 {
-    TModelScene& scene = Job.Model;
-    // The scale timer that the load started.
-    scene.ScaleChangeTimerTimer();
-
-    Host.Stage = 1;
-    if (O.Rotate) {
-        Host.WriteField(scene, mfXRot, In.Rotate[0]);
-        Host.WriteField(scene, mfYRot, In.Rotate[1]);
-        Host.WriteField(scene, mfZRot, In.Rotate[2]);
-        scene.UpdateTimerTimer();
-    }
-
-    Host.Stage = 2;
-    const TInputField& scaleField = InputField(fiScale);
-    if (FieldValueAfterSet(scaleField, In.Units, scene.Scale) != In.ScalePercent) {
-        scene.Scale = In.ScalePercent;
-        scene.ScaleChange();
-        scene.ScaleChangeTimerTimer();
-    }
+    if (O.Rotate) Job.RotateModel(In.Rotate[0], In.Rotate[1], In.Rotate[2]);
+    Job.ScaleModel(In.ScalePercent);
     if (O.FromEdgeX || O.FromEdgeZ || O.Offset) {
-        scene.cbFromEdgeX = O.FromEdgeX;
-        scene.cbFromEdgeZ = O.FromEdgeZ;
-        if (O.FromEdgeX || O.FromEdgeZ) scene.XcentreEditChange();
-        Host.WriteField(scene, mfXcentre, In.CentreX);
-        Host.WriteField(scene, mfZcentre, In.CentreZ);
-        scene.UpdateTimerTimer();
+        TCentreOffset offset = Job.Model.CentreOffset;
+        offset.X = In.CentreX;
+        offset.Z = In.CentreZ;
+        offset.FromEdgeX = O.FromEdgeX;
+        offset.FromEdgeZ = O.FromEdgeZ;
+        Job.MoveCentre(offset);
     }
     if (In.AutoSize) {
-        scene.AutoSizeButtClick();
+        Job.FitBillet();
     } else {
-        if (In.HasRadius) Host.WriteField(scene, mfRadius, In.Radius);
-        if (In.HasLength) Host.WriteField(scene, mfLength, In.Length);
+        if (In.HasRadius) Job.SetBilletRadius(In.Radius);
+        if (In.HasLength) Job.SetBilletLength(In.Length);
     }
-    Host.Stage = 3;
 }
 
 const char* StepNameOf(TBatchStrategy S)
@@ -110,9 +90,8 @@ TBatchExit RunBatchJob(const TBatchOptions& O, TVelmora4DOptions& Settings, cons
 {
     const auto started = std::chrono::steady_clock::now();
     StoreSettings(Settings, In);
-    TBatchHost host(In.Units, O.InchModel, O.Quiet);
+    TBatchHost host(O.InchModel, O.Quiet);
     TJob job(Settings, host);
-    job.FUnits = In.Units;
 
     const TLoadOutcome loaded = job.LoadModel(O.Model);
     if (loaded.Result != lrLoaded) {
@@ -123,12 +102,11 @@ TBatchExit RunBatchJob(const TBatchOptions& O, TVelmora4DOptions& Settings, cons
         Say(O.Model + ": the model holds no triangles");
         return beModel;
     }
-    Place(job, host, O, In);
+    Place(job, O, In);
 
     // The tooling and machining pages store their fields' values.
     job.ToolDiamEditChange(In.ToolDiameter);
     job.MaxDepthEditChange(In.MaxDepth);
-    host.Stage = 4;
 
     host.Title = TitleOf(O.Strategy);
     host.StepName = StepNameOf(O.Strategy);

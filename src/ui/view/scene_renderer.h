@@ -1,0 +1,161 @@
+// Draws the 3D view's scene with OpenGL: shaders, vertex buffers of the mesh, the solids and the toolpath, and the frame.
+#pragma once
+
+#include <QColor>
+#include <QMatrix4x4>
+#include <QOpenGLBuffer>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLShaderProgram>
+#include <QString>
+#include <array>
+#include <cstddef>
+#include <future>
+#include <memory>
+#include <vector>
+
+#include "model/mesh.h"
+#include "view/frame_picture.h"
+#include "view/lines_render.h"
+#include "ui/view/scene_look.h"
+
+class TModelScene;
+class QOpenGLFramebufferObject;
+
+// What one frame shows, besides the scene data itself.
+struct TFrameInputs {
+    unsigned Target = 0;                  // the framebuffer the frame goes to
+    int Width = 1, Height = 1;            // view pixels, for the projection
+    int PixelWidth = 1, PixelHeight = 1;  // framebuffer pixels
+    double PixelsPerInch = 96.0;
+    TVector3f CameraTarget{};
+    TVector3f CameraOffset{};
+    QColor Background;
+    bool BilletVisible = true;
+    bool ModelVisible = true;
+    // The camera is on the move: a frame that only has to follow it.
+    bool Moving = false;
+};
+
+class TSceneRenderer : protected QOpenGLExtraFunctions {
+public:
+    TSceneRenderer();
+    ~TSceneRenderer();
+    TSceneRenderer(const TSceneRenderer&) = delete;
+    TSceneRenderer& operator=(const TSceneRenderer&) = delete;
+
+    // Needs the current context; false with the reason when the shaders
+    // cannot be built (the view then says 3D display is unavailable).
+    bool Initialize(QString& Error);
+    // Frees the buffers while the context is still current.
+    void Release();
+
+    // Uploads the model's triangles: once per load or applied scale.
+    void UploadModel(const TFreeForm& Model);
+    // Sends the vertices of the path cache that the buffer does not hold
+    // yet; Kept leading vertices are as the buffer already has them.
+    void UploadPath(const TLinesCache& Cache, std::size_t Kept);
+
+    void Render(const TModelScene* Scene, bool PathDrawn, const TFrameInputs& In);
+
+    // The matrices of the last frame, so that a world point can be found on
+    // the screen.
+    QMatrix4x4 Projection, View;
+
+    // Whether a software renderer draws big meshes and long paths by its own
+    // pixels (the default) or through the graphics pipeline like any other.
+    bool OwnPixels = true;
+
+    // Bytes held in vertex buffers, for the memory figures.
+    std::size_t BufferBytes() const { return FModelBytes + FPathCapacity * PathVertexBytes + FStaticBytes; }
+
+private:
+    static constexpr std::size_t PathVertexBytes = 16;
+
+    QOpenGLShaderProgram FLit, FMesh, FLines, FDashed, FPathPicture;
+    QOpenGLBuffer FModelBuffer{QOpenGLBuffer::VertexBuffer};
+    // On a software renderer: the model's coarse stand-in for frames that
+    // follow a moving camera, made on a thread of its own.
+    std::vector<TVector3f> FCoarseCorners;
+    std::future<std::vector<TVector3f>> FCoarseJob;
+    QOpenGLBuffer FSolidBuffer{QOpenGLBuffer::VertexBuffer};
+    QOpenGLBuffer FFigureBuffer{QOpenGLBuffer::VertexBuffer};
+    QOpenGLBuffer FPathBuffer{QOpenGLBuffer::VertexBuffer};
+    // A long path as a software renderer's frame draws it whole: a picture
+    // of the frame's size with its depth, as textures laid over the frame
+    // by a quad; the cache's vertices it is drawn from.
+    QOpenGLBuffer FQuadBuffer{QOpenGLBuffer::VertexBuffer};
+    GLuint FPictureTextures[2] = {0, 0};
+    TFramePicture FPicture, FSparePicture;
+    // The model drawn by the view's own pixels waits in the picture for the
+    // path to be drawn over it; its depth is the frame's as it stands.
+    bool FPicturePending = false;
+    // The picture's depth is the scene's (its model was drawn so, and no
+    // path has been drawn into the picture since).
+    bool FPictureHoldsSceneDepth = false;
+    // A big mesh's corners, which a software renderer's frame draws itself.
+    std::vector<TVector3f> FModelCorners;
+    const std::vector<TPathVertex>* FPathSource = nullptr;
+    int FModelVertices = 0;
+    bool FSoftware = false;
+    std::size_t FModelBytes = 0, FStaticBytes = 0;
+    std::size_t FPathCapacity = 0, FPathUploaded = 0;
+    // Ranges in the solid and figure buffers.
+    struct TRange {
+        int First = 0, Count = 0;
+    };
+    TRange FCylinder, FOpenCylinder, FArrow, FDisk, FBox, FAxes;
+
+    // What the layer was drawn from, besides the path's length.
+    struct TLayerKey {
+        std::array<float, 16> Projection{}, View{}, Model{};
+        std::array<float, 12> Scene{};
+        QRgb Background = 0;
+        bool ModelVisible = true;
+        int ModelGeneration = 0;
+        bool OwnPixels = true;
+        bool operator==(const TLayerKey&) const = default;
+    };
+    // The frame without the billet, with colour and depth: the scene alone,
+    // and the scene with the path.
+    std::unique_ptr<QOpenGLFramebufferObject> FSceneLayer, FPathLayer;
+    TLayerKey FLayerKey;
+    bool FLayersValid = false;
+    // Path vertices drawn into the path layer; NoPath when it has to start
+    // again from the scene layer.
+    static constexpr std::size_t NoPath = ~std::size_t(0);
+    std::size_t FLayerPath = NoPath;
+    // Path vertices the last frame showed, to tell a growing path.
+    std::size_t FFramePath = 0;
+    int FModelGeneration = 0;
+
+    void CopyLayer(GLuint From, GLuint To, const QSize& Size);
+
+    TLayerKey LayerKey(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix) const;
+    void ClearTo(const QColor& Background);
+    void SetOpaqueState();
+    // The lit program and the solids' buffer, lights set, both sides lit
+    // or only the front.
+    void BindSolids(bool TwoSided);
+    // Cleared, the opaque objects, and the model where it is shown (from
+    // its coarse stand-in where asked and there is one).
+    void DrawScene(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix, bool Coarse);
+    void DrawOpaque(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix);
+    void DrawPath(std::size_t First, std::size_t End);
+    // The model, or its coarse stand-in where there is one.
+    void DrawModel(const QMatrix4x4& ModelMatrix, const TFrameInputs& In, bool Coarse);
+    // The depth of the frame so far into the picture, and the picture laid
+    // over the frame with its depth.
+    void ReadDepth(const TFrameInputs& In);
+    void LayPicture();
+    // Lays a model picture still waiting for a path.
+    void LayPendingPicture();
+    // The path's first Vertices from its first, over a model picture still
+    // waiting, which goes into the frame with it (or before it).
+    void DrawWholePath(std::size_t Vertices, const TFrameInputs& In);
+    void DrawBillet(const TModelScene& Scene);
+    void DrawSolid(const TRange& Range, const QMatrix4x4& Model, const TSceneMaterial& Material);
+    void DrawFigure(QOpenGLShaderProgram& Program, const TRange& Range, const QMatrix4x4& Model);
+    void BindFigures(QOpenGLShaderProgram& Program);
+    void SetLights(QOpenGLShaderProgram& Program);
+    void SetMaterial(QOpenGLShaderProgram& Program, const QMatrix4x4& Model, const TSceneMaterial& Material);
+};

@@ -1,0 +1,402 @@
+// The main window's control column: the five stage pages, Prev and Next, the status block and the busy strips.
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/window/artwork.h"
+#include "ui/window/main_form.h"
+#include "ui/widgets/spin_slider_edit.h"
+
+namespace {
+
+constexpr int ColumnWidth = 220;
+constexpr int PageWidth = 212;
+
+// The section title bands: centred bold text on a dark band.
+QLabel* TitleBand(QWidget* Page, const QString& Text, int Left, int Top, int Width = PageWidth, int Height = 16)
+{
+    auto* band = new QLabel(Text, Page);
+    band->setObjectName(QStringLiteral("TitleBand"));
+    band->setAlignment(Qt::AlignCenter);
+    band->setGeometry(Left, Top, Width, Height);
+    QFont f = band->font();
+    f.setBold(true);
+    f.setPixelSize(13);
+    band->setFont(f);
+    band->setAutoFillBackground(true);
+    QPalette p = band->palette();
+    p.setColor(QPalette::Window, QColor(92, 108, 128));
+    p.setColor(QPalette::WindowText, Qt::white);
+    band->setPalette(p);
+    return band;
+}
+
+QLabel* Caption(QWidget* Parent, const QString& Text, int Left, int Top, bool Bold = false)
+{
+    auto* label = new QLabel(Text, Parent);
+    if (Bold) {
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+    }
+    label->move(Left, Top);
+    label->adjustSize();
+    return label;
+}
+
+// A field's label at its design place, moved left when this platform's font
+// would run it into the field.
+QLabel* FieldLabel(QWidget* Parent, const QString& Text, int Left, int Top, int FieldLeft, bool Bold = false)
+{
+    QLabel* label = Caption(Parent, Text, Left, Top, Bold);
+    const int overlap = label->x() + label->width() - (FieldLeft - 2);
+    if (overlap > 0) label->move(std::max(0, label->x() - overlap), Top);
+    return label;
+}
+
+// A unit after a field, in the smaller font so it fits the page's edge.
+QLabel* UnitCaption(QWidget* Parent, const QString& Text, int Left, int Top)
+{
+    auto* label = new QLabel(Text, Parent);
+    QFont f = label->font();
+    f.setPixelSize(12);
+    label->setFont(f);
+    label->setGeometry(Left, Top, PageWidth - Left, 16);
+    return label;
+}
+
+QLabel* Picture(QWidget* Parent, const QPixmap& Pixmap, int Left, int Top)
+{
+    auto* label = new QLabel(Parent);
+    label->setPixmap(Pixmap);
+    label->setGeometry(QRect(QPoint(Left, Top), Pixmap.deviceIndependentSize().toSize()));
+    return label;
+}
+
+QPushButton* Button(QWidget* Parent, const QString& Name, const QString& Text, QRect Geometry)
+{
+    auto* b = new QPushButton(Text, Parent);
+    b->setObjectName(Name);
+    b->setAccessibleName(QString(Text).remove(QLatin1Char('&')));
+    b->setGeometry(Geometry);
+    return b;
+}
+
+QCheckBox* CheckBox(QWidget* Parent, const QString& Name, const QString& Text, QRect Geometry)
+{
+    auto* c = new QCheckBox(Text, Parent);
+    c->setObjectName(Name);
+    c->setAccessibleName(Text);
+    c->setGeometry(Geometry);
+    return c;
+}
+
+QToolButton* PictureButton(QWidget* Parent, const QString& Name, const QString& Text, TArtwork Art, QRect Geometry)
+{
+    auto* b = new QToolButton(Parent);
+    b->setObjectName(Name);
+    b->setText(Text);
+    b->setAccessibleName(Text);
+    b->setIcon(ArtworkIcon(Art));
+    b->setIconSize(ArtworkPixmap(Art).deviceIndependentSize().toSize());
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setGeometry(Geometry);
+    return b;
+}
+
+QWidget* NewPage(const QString& Name, int Stage)
+{
+    auto* page = new QWidget;
+    page->setObjectName(Name);
+    // The window's font already, so that labels measure themselves in it.
+    QFont f = page->font();
+    f.setPixelSize(13);
+    page->setFont(f);
+    page->setFixedWidth(PageWidth);
+    Picture(page, BannerPicture(Stage), 0, 0);
+    return page;
+}
+
+}  // namespace
+
+TSpinSliderEdit* TVelmora4DMainForm::MakeField(TInputFieldId Id, QWidget* Page, int Left, int Top, QLabel* Buddy,
+                                               const QString& Name, int Width, int Height)
+{
+    const TInputField& f = InputField(Id);
+    auto* edit = new TSpinSliderEdit(Page);
+    edit->setObjectName(QLatin1String(f.Name));
+    edit->SetUpFrom(f);
+    edit->setGeometry(Left, Top, Width, Height);
+    edit->setAccessibleName(Name);
+    if (Buddy) Buddy->setBuddy(edit);
+    Fields[Id] = edit;
+    return edit;
+}
+
+QWidget* TVelmora4DMainForm::BuildLoadModelTab()
+{
+    QWidget* page = NewPage(QStringLiteral("LoadModelTab"), 0);
+    TitleBand(page, QStringLiteral("Load File"), 2, 50, PageWidth - 4);
+    Picture(page, ArtworkPixmap(awOpenModel), 8, 72);
+    OpenButt = Button(page, QStringLiteral("OpenButt"), QStringLiteral("Open Model"), {56, 105, 97, 25});
+    OpenLastButt = Button(page, QStringLiteral("OpenLastButt"), QStringLiteral("Open Last..."), {56, 136, 97, 25});
+    OpenLastButt->setEnabled(false);
+    return page;
+}
+
+QWidget* TVelmora4DMainForm::BuildAdjustModelTab()
+{
+    QWidget* page = NewPage(QStringLiteral("AdjustModelTab"), 1);
+    TitleBand(page, QStringLiteral("Rotation"), -1, 48);
+    Picture(page, ArtworkPixmap(awRotation), 5, 70);
+    const TInputFieldId ids[3] = {fiXRotEdit, fiYRotEdit, fiZRotEdit};
+    const char* const axes[3] = {"X", "Y", "Z"};
+    for (int i = 0; i < 3; ++i) {
+        QLabel* label = FieldLabel(page, QLatin1String(axes[i]), 77, 78 + 32 * i, 93, true);
+        MakeField(ids[i], page, 93, 75 + 32 * i, label, QStringLiteral("%1 rotation").arg(QLatin1String(axes[i])));
+    }
+    ResetRotsButt = Button(page, QStringLiteral("ResetRotsButt"), QStringLiteral("Reset"), {93, 172, 75, 25});
+    return page;
+}
+
+QWidget* TVelmora4DMainForm::BuildAdjustBilletTab()
+{
+    QWidget* page = NewPage(QStringLiteral("AdjustBilletTab"), 2);
+    TitleBand(page, QStringLiteral("Centre Offset"), -1, 48);
+    // The hidden third offset: the model is never moved along the axis.
+    QLabel* y = Caption(page, QStringLiteral("Y"), 60, 86, true);
+    MakeField(fiYcentreEdit, page, 72, 80, y, QStringLiteral("Y offset"));
+    y->hide();
+    YcentreEdit->hide();
+    Picture(page, ArtworkPixmap(awCentreOffset), 157, 70);
+    QLabel* x = FieldLabel(page, QStringLiteral("X"), 4, 136, 16, true);
+    MakeField(fiXcentreEdit, page, 16, 128, x, QStringLiteral("X offset"));
+    cbFromEdgeX = CheckBox(page, QStringLiteral("cbFromEdgeX"), QStringLiteral("From edge"), {94, 131, 97, 17});
+    QLabel* z = FieldLabel(page, QStringLiteral("Z"), 4, 168, 16, true);
+    MakeField(fiZcentreEdit, page, 16, 160, z, QStringLiteral("Z offset"));
+    cbFromEdgeZ = CheckBox(page, QStringLiteral("cbFromEdgeZ"), QStringLiteral("From edge"), {94, 163, 97, 17});
+    cbFromEdgeX->setAccessibleName(QStringLiteral("From edge X"));
+    cbFromEdgeZ->setAccessibleName(QStringLiteral("From edge Z"));
+
+    TitleBand(page, QStringLiteral("Billet Size"), -1, 194);
+    QLabel* radius = FieldLabel(page, QStringLiteral("Radius:"), 40, 216, 91);
+    MakeField(fiRadiusValue, page, 91, 213, radius, QStringLiteral("Radius"));
+    QLabel* length = FieldLabel(page, QStringLiteral("Length:"), 40, 248, 91);
+    MakeField(fiLengthEdit, page, 91, 245, length, QStringLiteral("Length"));
+    AutoSizeButt = Button(page, QStringLiteral("AutoSizeButt"), QStringLiteral("Auto Size"), {91, 276, 73, 25});
+
+    TitleBand(page, QStringLiteral("Scale"), 0, 307);
+    Picture(page, ArtworkPixmap(awScale), 5, 329);
+    QLabel* percent = UnitCaption(page, QStringLiteral("%"), 170, 347);
+    MakeField(fiScale, page, 91, 342, percent, QStringLiteral("Scale"));
+    return page;
+}
+
+QWidget* TVelmora4DMainForm::BuildSetupToolTab()
+{
+    QWidget* page = NewPage(QStringLiteral("SetupToolTab"), 3);
+    TitleBand(page, QStringLiteral("Tooling"), -1, 48);
+    Picture(page, ArtworkPixmap(awTool), 5, 70);
+    QLabel* diameter = FieldLabel(page, QStringLiteral("Diameter:"), 8, 147, 72);
+    MakeField(fiToolDiamEdit, page, 72, 142, diameter, QStringLiteral("Diameter"), 85, 26);
+    QLabel* feed = FieldLabel(page, QStringLiteral("Feed:"), 32, 179, 72);
+    MakeField(fiFeedEdit, page, 72, 174, feed, QStringLiteral("Feed"), 85, 26);
+    feedlabel1 = UnitCaption(page, QStringLiteral("mm/min"), 160, 180);
+    feedlabel1->setObjectName(QStringLiteral("feedlabel1"));
+    QLabel* speed = FieldLabel(page, QStringLiteral("Speed:"), 24, 211, 72);
+    MakeField(fiSpeedEdit, page, 72, 206, speed, QStringLiteral("Speed"), 85, 26);
+    UnitCaption(page, QStringLiteral("RPM"), 160, 212);
+    return page;
+}
+
+QWidget* TVelmora4DMainForm::BuildMachiningTab()
+{
+    QWidget* page = NewPage(QStringLiteral("MachiningTab"), 4);
+    TitleBand(page, QStringLiteral("Machining Increments"), 2, 46, PageWidth - 4);
+    Picture(page, ArtworkPixmap(awMachining), 5, 70);
+    QLabel* angle = FieldLabel(page, QStringLiteral("Angle"), 67, 76, 107);
+    MakeField(fiAngularIncEdit, page, 107, 72, angle, QStringLiteral("Angle"));
+    UnitCaption(page, QStringLiteral("deg"), 183, 78);
+    QLabel* linear = FieldLabel(page, QStringLiteral("Linear"), 66, 108, 107);
+    MakeField(fiLinearIncEdit, page, 107, 104, linear, QStringLiteral("Linear"));
+    LinearUnitLabel = UnitCaption(page, QStringLiteral("mm"), 183, 110);
+
+    QLabel* maxDepth = TitleBand(page, QStringLiteral("Max Cut Depth from centre"), 0, 152);
+    MakeField(fiMaxDepthEdit, page, 75, 175, maxDepth, QStringLiteral("Max Cut Depth from centre"));
+    MaxDepthUnitLabel = UnitCaption(page, QStringLiteral("mm"), 153, 180);
+
+    QLabel* roughing = TitleBand(page, QStringLiteral("Roughing Cut(s) Depth"), 0, 216);
+    ApplyRoughing = Button(page, QStringLiteral("ApplyRoughing"), QStringLiteral("Apply >"), {20, 240, 52, 25});
+    MakeField(fiMaxCutDepth, page, 75, 239, roughing, QStringLiteral("Roughing Cut(s) Depth"));
+    MaxCutUnitLabel = UnitCaption(page, QStringLiteral("mm"), 153, 244);
+
+    QLabel* included = TitleBand(page, QStringLiteral("Included Angle"), 25, 278, 189, 20);
+    cbUseAngle = CheckBox(page, QStringLiteral("cbUseAngle"), QString(), {6, 280, 19, 17});
+    cbUseAngle->setAccessibleName(QStringLiteral("Included Angle"));
+    included->setBuddy(cbUseAngle);
+    QLabel* start = FieldLabel(page, QStringLiteral("Start"), 15, 309, 43);
+    MakeField(fiStartAngle, page, 43, 304, start, QStringLiteral("Start"), 54, 26);
+    QLabel* end = FieldLabel(page, QStringLiteral("End"), 112, 309, 139);
+    MakeField(fiEndAngle, page, 139, 304, end, QStringLiteral("End"), 54, 26);
+
+    TitleBand(page, QStringLiteral("Generate Toolpath"), 0, 344);
+    ToolpathButt = PictureButton(page, QStringLiteral("ToolpathButt"), QStringLiteral("Round"), awRound, {2, 364, 70, 49});
+    SpiralButt = PictureButton(page, QStringLiteral("SpiralButt"), QStringLiteral("Spiral"), awSpiral, {71, 364, 70, 49});
+    AcrossButt = PictureButton(page, QStringLiteral("AcrossButt"), QStringLiteral("Linear"), awLinear, {140, 364, 70, 49});
+    ToolpathButt->setProperty("Tag", mkRound);
+    SpiralButt->setProperty("Tag", mkSpiral);
+    AcrossButt->setProperty("Tag", mkLinear);
+    SaveFNC = PictureButton(page, QStringLiteral("SaveFNC"), QStringLiteral("Save to FNC"), awSaveFNC, {40, 416, 137, 49});
+    SaveFNC->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    return page;
+}
+
+QWidget* TVelmora4DMainForm::BuildPrevNextPanel()
+{
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("PrevNextPanel"));
+    QFont f = panel->font();
+    f.setPixelSize(13);
+    panel->setFont(f);
+    panel->setFixedHeight(40);
+    PrevButt = Button(panel, QStringLiteral("PrevButt"), QStringLiteral("< Prev"), {24, 8, 75, 25});
+    NextButt = Button(panel, QStringLiteral("NextButt"), QStringLiteral("Next >"), {120, 8, 75, 25});
+    PrevButt->setAccessibleDescription(QStringLiteral("Go to previous stage of the process"));
+    NextButt->setAccessibleDescription(QStringLiteral("Go to next stage of the process"));
+    return panel;
+}
+
+QFrame* TVelmora4DMainForm::BuildStatusBlock()
+{
+    auto* panel = new QFrame;
+    panel->setObjectName(QStringLiteral("Panel2"));
+    panel->setFixedHeight(78);
+    // The readout uses the smaller default font, as the strips below it do.
+    QFont small = panel->font();
+    small.setPixelSize(11);
+    panel->setFont(small);
+    Caption(panel, QStringLiteral("Length:"), 8, 3);
+    Caption(panel, QStringLiteral("Radius:"), 8, 19);
+    const auto value = [panel](const QString& Name, int Left, int Top, const QString& Accessible) {
+        QLabel* label = Caption(panel, QStringLiteral("0"), Left, Top);
+        label->setObjectName(Name);
+        // To the separator line, or to the column's edge.
+        label->setFixedWidth((Left < 112 ? 110 : ColumnWidth - 2) - Left);
+        label->setAccessibleName(Accessible);
+        return label;
+    };
+    LengthLabel = value(QStringLiteral("LengthLabel"), 53, 3, QStringLiteral("Billet length"));
+    RadiusLabel = value(QStringLiteral("RadiusLabel"), 53, 19, QStringLiteral("Billet radius"));
+    UnitsLabel = Caption(panel, QStringLiteral("Units: mm"), 8, 34);
+    UnitsLabel->setObjectName(QStringLiteral("UnitsLabel"));
+    UnitsLabel->setFixedWidth(100);
+    UnitsLabel->setCursor(Qt::PointingHandCursor);
+    UnitsLabel->setAccessibleName(QStringLiteral("Units: mm"));
+    UnitsLabel->installEventFilter(this);
+
+    auto* line = new QFrame(panel);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(111, 4, 3, 68);
+
+    Caption(panel, QStringLiteral("X:"), 122, 3);
+    Caption(panel, QStringLiteral("Y:"), 122, 19);
+    Caption(panel, QStringLiteral("Z:"), 122, 35);
+    XLabel = value(QStringLiteral("XLabel"), 138, 3, QStringLiteral("Model size X"));
+    YLabel = value(QStringLiteral("YLabel"), 138, 19, QStringLiteral("Model size Y"));
+    ZLabel = value(QStringLiteral("ZLabel"), 138, 35, QStringLiteral("Model size Z"));
+
+    const auto toggle = [panel](const QString& Name, const QString& Hint, TArtwork Art, int Left) {
+        auto* b = new QToolButton(panel);
+        b->setObjectName(Name);
+        b->setCheckable(true);
+        b->setIcon(ArtworkIcon(Art));
+        b->setIconSize(QSize(20, 16));
+        b->setGeometry(Left, 52, 66, 25);
+        b->setAccessibleName(Hint);
+        return b;
+    };
+    HideBillet = toggle(QStringLiteral("HideBillet"), QStringLiteral("Show/Hide 3D Billet"), awBillet, 8);
+    HideModel = toggle(QStringLiteral("HideModel"), QStringLiteral("Show/Hide 3D Model"), awModel, 122);
+
+    // Below the buttons, and only while it has something to say: the block
+    // grows by its height so nothing else moves.
+    OutsideBilletLabel = new QLabel(QStringLiteral("Model reaches outside the billet"), panel);
+    OutsideBilletLabel->setObjectName(QStringLiteral("OutsideBilletLabel"));
+    OutsideBilletLabel->setGeometry(2, 79, ColumnWidth - 4, 16);
+    OutsideBilletLabel->setAlignment(Qt::AlignCenter);
+    OutsideBilletLabel->setAutoFillBackground(true);
+    QPalette warn = OutsideBilletLabel->palette();
+    warn.setColor(QPalette::Window, QColor(255, 226, 160));
+    warn.setColor(QPalette::WindowText, QColor(150, 40, 0));
+    OutsideBilletLabel->setPalette(warn);
+    QFont f = OutsideBilletLabel->font();
+    f.setBold(true);
+    f.setPixelSize(11);
+    OutsideBilletLabel->setFont(f);
+    OutsideBilletLabel->hide();
+    return panel;
+}
+
+void TVelmora4DMainForm::BuildColumn()
+{
+    MainPanel = new QWidget;
+    MainPanel->setObjectName(QStringLiteral("MainPanel"));
+    MainPanel->setFixedWidth(ColumnWidth);
+    auto* column = new QVBoxLayout(MainPanel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    PageControl = new QStackedWidget;
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    LoadModelTab = BuildLoadModelTab();
+    AdjustModelTab = BuildAdjustModelTab();
+    AdjustBilletTab = BuildAdjustBilletTab();
+    SetupToolTab = BuildSetupToolTab();
+    MachiningTab = BuildMachiningTab();
+    // Pages sit 4 pixels in from the column's left edge, as inside a page frame.
+    for (QWidget* page : {LoadModelTab, AdjustModelTab, AdjustBilletTab, SetupToolTab, MachiningTab}) {
+        auto* holder = new QWidget;
+        holder->setObjectName(page->objectName() + QStringLiteral("Sheet"));
+        auto* l = new QHBoxLayout(holder);
+        l->setContentsMargins(4, 0, 4, 0);
+        l->addWidget(page);
+        PageControl->addWidget(holder);
+    }
+    column->addWidget(PageControl, 1);
+
+    PrevNextPanel = BuildPrevNextPanel();
+    column->addWidget(PrevNextPanel);
+    Panel2 = BuildStatusBlock();
+    column->addWidget(Panel2);
+
+    PleaseWait = new QLabel(QStringLiteral("Please Wait"));
+    PleaseWait->setObjectName(QStringLiteral("PleaseWait"));
+    PleaseWait->setFixedHeight(17);
+    PleaseWait->setAlignment(Qt::AlignCenter);
+    PleaseWait->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    PleaseWait->setAutoFillBackground(true);
+    QPalette red = PleaseWait->palette();
+    red.setColor(QPalette::Window, QColor(200, 0, 0));
+    red.setColor(QPalette::WindowText, Qt::white);
+    PleaseWait->setPalette(red);
+    QFont small = PleaseWait->font();
+    small.setPixelSize(11);
+    PleaseWait->setFont(small);
+    PleaseWait->setToolTip(QStringLiteral("Hold down 'Esc' key to abort"));
+    PleaseWait->hide();
+    column->addWidget(PleaseWait);
+
+    HoldEscPanel = new QLabel(QStringLiteral("( Hold down 'Esc' key to abort )"));
+    HoldEscPanel->setObjectName(QStringLiteral("HoldEscPanel"));
+    HoldEscPanel->setFixedHeight(21);
+    HoldEscPanel->setAlignment(Qt::AlignCenter);
+    HoldEscPanel->setForegroundRole(QPalette::ButtonText);
+    HoldEscPanel->hide();
+    column->addWidget(HoldEscPanel);
+}

@@ -1,0 +1,137 @@
+// The "CNC Output" dialog with real clicks and keys: datum choice and markers, the letter fields, and what OK lets through.
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "ui/dialogs/cnc_output_form.h"
+#include "ui/dialogs/cnc_output_picture.h"
+#include "ui/modal_helpers.h"
+
+class CNCOutputFormTest : public QObject {
+    Q_OBJECT
+
+private:
+    static void CheckDatum(TCNCOutputForm& F, int Index)
+    {
+        QCOMPARE(F.ItemIndex(), Index);
+        QCOMPARE(F.TopSurfaceItem->isChecked(), Index == 0);
+        QCOMPARE(F.CentreLineItem->isChecked(), Index == 1);
+        QCOMPARE(F.TopDatum->isVisible(), Index == 0);
+        QCOMPARE(F.MiddleDatum->isVisible(), Index == 1);
+        QCOMPARE(F.Button1->isEnabled(), Index >= 0);
+    }
+
+private slots:
+    void LaidOutAsTheMachineSees()
+    {
+        TCNCOutputForm f(nullptr);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(f.windowTitle(), QStringLiteral("CNC Output"));
+        QCOMPARE(f.size(), QSize(443, 490));
+        QCOMPARE(f.DatumPos->title(), QStringLiteral("Datum Position "));
+        QCOMPARE(f.TopDatum->geometry(), QRect(104, 221, 22, 32));
+        QCOMPARE(f.MiddleDatum->geometry(), QRect(101, 298, 22, 32));
+        QCOMPARE(f.Axis4->geometry(), QRect(128, 336, 49, 35));
+        QCOMPARE(f.Axis4->font().pixelSize(), 19);
+        QVERIFY(f.Axis4->isEditable());
+        QStringList items;
+        for (int i = 0; i < f.Axis1->count(); ++i) items << f.Axis1->itemText(i);
+        QCOMPARE(items, QStringList({"X", "Y", "Z", "A", "B", "C"}));
+        QCOMPARE(QStringList({f.AxisLetter(1), f.AxisLetter(2), f.AxisLetter(3), f.AxisLetter(4)}),
+                 QStringList({"X", "Y", "Z", "A"}));
+        CheckDatum(f, 0);
+        // A screen reader names every control: the letter fields have no label beside them.
+        for (QWidget* w : std::initializer_list<QWidget*>{f.Axis1, f.Axis2, f.Axis3, f.Axis4, f.TopDatum, f.MiddleDatum})
+            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+        QCOMPARE(f.Axis4->accessibleName(), QStringLiteral("Rotary axis letter"));
+    }
+
+    void DatumSettingSelectsItemAndMarker()
+    {
+        const struct {
+            int Setting, Index;
+        } cases[] = {{1, 1}, {0, 0}, {2, 1}, {7, 1}, {-1, -1}};
+        for (const auto& c : cases) {
+            TCNCOutputForm f(nullptr);
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            f.SetItemIndex(c.Setting);
+            CheckDatum(f, c.Index);
+        }
+    }
+
+    void MarkerClickMovesTheDatum()
+    {
+        TCNCOutputForm f(nullptr);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::mouseClick(f.TopDatum, Qt::LeftButton, {}, QPoint(11, 10));
+        CheckDatum(f, 1);
+        QTest::mouseClick(f.MiddleDatum, Qt::LeftButton, {}, QPoint(11, 10));
+        CheckDatum(f, 0);
+        // The radio items move the marker too.
+        QTest::mouseClick(f.CentreLineItem, Qt::LeftButton, {}, QPoint(8, f.CentreLineItem->height() / 2));
+        CheckDatum(f, 1);
+    }
+
+    void OkWaitsForADatum()
+    {
+        TCNCOutputForm f(nullptr);
+        QSignalSpy accepted(&f, &QDialog::accepted);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.SetItemIndex(-1);
+        QTest::mouseClick(f.Button1, Qt::LeftButton);
+        QTest::keyClick(&f, Qt::Key_Return);
+        QCOMPARE(accepted.count(), 0);
+        QVERIFY(f.isVisible());
+        QTest::mouseClick(f.TopSurfaceItem, Qt::LeftButton, {}, QPoint(8, f.TopSurfaceItem->height() / 2));
+        CheckDatum(f, 0);
+        QTest::mouseClick(f.Button1, Qt::LeftButton);
+        QCOMPARE(accepted.count(), 1);
+    }
+
+    void TypedLettersAreCheckedBeforeOk()
+    {
+        TCNCOutputForm f(nullptr);
+        QSignalSpy accepted(&f, &QDialog::accepted);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const auto type = [](QComboBox* Field, const QString& Text) {
+            Field->lineEdit()->selectAll();
+            QTest::keyClick(Field->lineEdit(), Qt::Key_Delete);
+            QTest::keyClicks(Field->lineEdit(), Text);
+        };
+        type(f.Axis4, QStringLiteral("AB"));
+        QString said;
+        AnswerNextMessage(QMessageBox::Ok, &said);
+        QTest::mouseClick(f.Button1, Qt::LeftButton);
+        QCOMPARE(said, QStringLiteral("The letter for the rotary axis must be a single letter from A to Z, not \"AB\"."));
+        QCOMPARE(accepted.count(), 0);
+        QVERIFY(f.isVisible());
+
+        type(f.Axis4, QStringLiteral("b"));
+        type(f.Axis1, QStringLiteral("Y"));
+        type(f.Axis2, QStringLiteral("X"));
+        QTest::mouseClick(f.Button1, Qt::LeftButton);
+        QCOMPARE(accepted.count(), 1);
+        // Written as given: the case is the user's.
+        QCOMPARE(QStringList({f.AxisLetter(1), f.AxisLetter(2), f.AxisLetter(3), f.AxisLetter(4)}),
+                 QStringList({"Y", "X", "Z", "b"}));
+    }
+
+    void CancelClosesWithoutOk()
+    {
+        TCNCOutputForm f(nullptr);
+        OnNextModal<TCNCOutputForm>([](TCNCOutputForm* d) { QTest::mouseClick(d->Button2, Qt::LeftButton); });
+        QCOMPARE(f.exec(), int(QDialog::Rejected));
+    }
+};
+
+QTEST_MAIN(CNCOutputFormTest)
+#include "cnc_output_form_test.moc"

@@ -1,0 +1,467 @@
+// Tests of the whole job in the main window: open, stages, placement, toolpath, roughing, export, settings, and the batch tool's equal.
+#include <QAction>
+#include <QCheckBox>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <vector>
+
+#include "ui/main_form_fixture.h"
+#include "ui/widgets/spin_slider_edit.h"
+
+namespace {
+
+void OpenThroughButton(TVelmora4DMainForm& Form, const QString& File)
+{
+    AnswerFileDialog(File);
+    QTest::mouseClick(Form.OpenButt, Qt::LeftButton);
+}
+
+void ClickNext(TVelmora4DMainForm& Form, int Times)
+{
+    for (int i = 0; i < Times; ++i) QTest::mouseClick(Form.NextButt, Qt::LeftButton);
+}
+
+void ClickPrev(TVelmora4DMainForm& Form, int Times)
+{
+    for (int i = 0; i < Times; ++i) QTest::mouseClick(Form.PrevButt, Qt::LeftButton);
+}
+
+// The placement timers have run and nothing is pending.
+bool Settled(TVelmora4DMainForm& Form)
+{
+    return !Form.UpdateTimer->isActive() && !Form.ScaleChangeTimer->isActive();
+}
+
+std::vector<TLinears> Moves(const TJob& Job)
+{
+    return {Job.Toolpath.LinearArray.begin(), Job.Toolpath.LinearArray.begin() + Job.Toolpath.LinearCount};
+}
+
+bool SameMoves(const std::vector<TLinears>& A, const std::vector<TLinears>& B)
+{
+    if (A.size() != B.size()) return false;
+    for (std::size_t i = 0; i < A.size(); ++i) {
+        if (A[i].Axis1 != B[i].Axis1 || A[i].Axis3 != B[i].Axis3 || A[i].RotaryAxis != B[i].RotaryAxis ||
+            A[i].MoveType != B[i].MoveType)
+            return false;
+    }
+    return true;
+}
+
+QByteArray ReadAll(const QString& File)
+{
+    QFile f(File);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class MainFormJobTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir Files;
+    // 40 x 60 x 30 mm: the fitted billet has radius 25 and length 60.
+    QString Box;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(Files.isValid());
+        Box = Files.filePath(QStringLiteral("box 40x60x30.stl"));
+        QVERIFY(WriteBoxStl(Box, 40, 60, 30, {5, -7, 100}));
+    }
+
+    void StagesFollowTheModel()
+    {
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, Box);
+        QVERIFY(form.Job->HasSearchTree);
+        QCOMPARE(form.CurrentStage(), 0);
+        QVERIFY(form.PrevButt->isEnabled() && form.NextButt->isEnabled());
+        for (QToolButton* b : {form.ToolpathButt, form.SpiralButt, form.AcrossButt}) QVERIFY(b->isEnabled());
+        QCOMPARE(form.XLabel->text(), QStringLiteral("40.000"));
+        QCOMPARE(form.YLabel->text(), QStringLiteral("60.000"));
+        QCOMPARE(form.ZLabel->text(), QStringLiteral("30.000"));
+        QCOMPARE(form.RadiusLabel->text(), QStringLiteral("25.000"));
+        QCOMPARE(form.LengthLabel->text(), QStringLiteral("60.000"));
+        QCOMPARE(form.RadiusValue->text(), QStringLiteral("25.000"));
+        QCOMPARE(QFile::decodeName(form.Job->Options.LastOpenFile().c_str()), Box);
+
+        // Back on the load page, "Open Last..." has a file to open.
+        ClickNext(form, 1);
+        ClickPrev(form, 1);
+        QVERIFY(form.OpenLastButt->isEnabled());
+
+        // Opening from the billet page through the File menu stays there.
+        ClickNext(form, 2);
+        QCOMPARE(form.CurrentStage(), 2);
+        form.DisableToolpathButtons();
+        AnswerFileDialog(Box);
+        // The earlier dialogs leave the window to be brought back to the
+        // front, as a window manager would, before the keys reach its menu.
+        QVERIFY(MakeActive(&form));
+        QTest::keyClick(&form, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(form.FileMenu->isVisible());
+        QTest::keyClick(form.FileMenu, Qt::Key_O);
+        QTRY_VERIFY(form.Job->HasSearchTree && form.AcrossButt->isEnabled());
+        QCOMPARE(form.CurrentStage(), 2);
+        QVERIFY(form.ToolpathButt->isEnabled() && form.SpiralButt->isEnabled());
+        QVERIFY(form.PrevButt->isEnabled() && form.NextButt->isEnabled());
+
+        // The tooling page runs no rules: Prev stays as the billet page left it.
+        form.PrevButt->setEnabled(false);
+        ClickNext(form, 1);
+        QCOMPARE(form.CurrentStage(), 3);
+        QVERIFY(!form.PrevButt->isEnabled());
+        // The machining page without a toolpath: nothing to save or rough.
+        ClickNext(form, 1);
+        QCOMPARE(form.CurrentStage(), 4);
+        QVERIFY(form.PrevButt->isEnabled());
+        QVERIFY(!form.SaveFNC->isEnabled() && !form.ApplyRoughing->isEnabled());
+        form.NextButtClick();
+        QCOMPARE(form.CurrentStage(), 4);
+        QVERIFY(form.PrevButt->isEnabled() && form.NextButt->isEnabled());
+    }
+
+    void OpenLastFromTheMenuAndAfterTheFileWent()
+    {
+        const QString copy = Files.filePath(QStringLiteral("last.stl"));
+        QVERIFY(QFile::copy(Box, copy));
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, copy);
+        QVERIFY(form.Job->HasSearchTree);
+        // "Open &Last" opens the last model again, as the button does.
+        form.Job->Model.Model3D.MeshObjects.clear();
+        form.OpenLast1->trigger();
+        QCOMPARE(form.Job->Model.Model3D.MeshObjects.size(), std::size_t(1));
+
+        // The button is enabled when the load page is shown with a last file.
+        ClickNext(form, 1);
+        ClickPrev(form, 1);
+        QVERIFY(QFile::remove(copy));
+        QString text;
+        AnswerMessageBox(QMessageBox::Ok, &text);
+        QTest::mouseClick(form.OpenLastButt, Qt::LeftButton);
+        QCOMPARE(text, QStringLiteral("File does not exist !"));
+        QVERIFY(form.Job->HasSearchTree);
+        QCOMPARE(form.Job->Model.Model3D.MeshObjects.size(), std::size_t(1));
+    }
+
+    // A file the reader refuses: its message, and no model left to machine.
+    void AFileThatCannotBeReadLeavesNoModel()
+    {
+        const QString other = Files.filePath(QStringLiteral("empty.stl"));
+        QFile empty(other);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, Box);
+        QString text;
+        AnswerMessageBox(QMessageBox::Ok, &text);
+        OpenThroughButton(form, other);
+        QVERIFY2(text.contains(QLatin1String("empty")), qPrintable(text));
+        QVERIFY(!form.Job->HasSearchTree);
+        QCOMPARE(QFile::decodeName(form.Job->Options.LastOpenFile().c_str()), other);
+        QVERIFY(!form.NextButt->isEnabled() && !form.PrevButt->isEnabled());
+        for (QToolButton* b : {form.ToolpathButt, form.SpiralButt, form.AcrossButt}) QVERIFY(!b->isEnabled());
+    }
+
+    void ComputingEnablesSaveAndRotationKeepsThePath()
+    {
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, Box);
+        QTRY_VERIFY(Settled(form));
+        ClickNext(form, 4);
+        QCOMPARE(form.CurrentStage(), 4);
+        TypeInto(form.AngularIncEdit, QStringLiteral("30"));
+        TypeInto(form.LinearIncEdit, QStringLiteral("5"));
+        QCOMPARE(form.Job->Options.AngularIncrement, 30.0);
+        QVERIFY(!form.SaveFNC->isEnabled());
+        QTest::mouseClick(form.SpiralButt, Qt::LeftButton);
+        QCOMPARE(form.Job->Toolpath.MachiningType, 1);
+        QVERIFY(form.Job->Toolpath.LinearCount > 10);
+        QVERIFY(form.SaveFNC->isEnabled() && form.ApplyRoughing->isEnabled());
+        QVERIFY(form.PrevNextPanel->isEnabled() && form.MachiningTab->isEnabled());
+        QVERIFY(form.PleaseWait->isHidden() && form.HoldEscPanel->isHidden());
+        QTest::mouseClick(form.ToolpathButt, Qt::LeftButton);
+        QCOMPARE(form.Job->Toolpath.MachiningType, 0);
+
+        // Roughing in front of the finishing path, once however often applied.
+        TypeInto(form.MaxCutDepth, QStringLiteral("4"));
+        const int finishing = form.Job->Toolpath.LinearCount;
+        QTest::mouseClick(form.ApplyRoughing, Qt::LeftButton);
+        const std::vector<TLinears> roughed = Moves(*form.Job);
+        QVERIFY(int(roughed.size()) > finishing);
+        QCOMPARE(roughed.front().MoveType, mtRoughing);
+        QTest::mouseClick(form.ApplyRoughing, Qt::LeftButton);
+        QVERIFY(SameMoves(Moves(*form.Job), roughed));
+
+        // Turning the model afterwards leaves the computed path alone.
+        ClickPrev(form, 3);
+        QCOMPARE(form.CurrentStage(), 1);
+        TypeInto(form.XRotEdit, QStringLiteral("90"));
+        QTRY_COMPARE(form.XLabel->text(), QStringLiteral("60.000"));
+        QVERIFY(SameMoves(Moves(*form.Job), roughed));
+
+        // The included angle leaves only Linear, and gives Start and End.
+        ClickNext(form, 3);
+        QTest::mouseClick(form.cbUseAngle, Qt::LeftButton);
+        QVERIFY(form.Job->Options.UseAngles);
+        QVERIFY(!form.ToolpathButt->isEnabled() && !form.SpiralButt->isEnabled() && form.AcrossButt->isEnabled());
+        QVERIFY(form.StartAngle->isEnabled() && form.EndAngle->isEnabled());
+        QTest::mouseClick(form.cbUseAngle, Qt::LeftButton);
+        QVERIFY(!form.Job->Options.UseAngles);
+        QVERIFY(form.ToolpathButt->isEnabled() && form.SpiralButt->isEnabled() && form.AcrossButt->isEnabled());
+        QVERIFY(!form.StartAngle->isEnabled() && !form.EndAngle->isEnabled());
+    }
+
+    // Esc held stops the run after the ring in progress; an Esc from before
+    // the run does not.
+    void EscStopsAfterTheCurrentRing()
+    {
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, Box);
+        QTRY_VERIFY(Settled(form));
+        ClickNext(form, 4);
+        TypeInto(form.AngularIncEdit, QStringLiteral("2"));
+        TypeInto(form.LinearIncEdit, QStringLiteral("1"));
+
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QTest::mouseClick(form.ToolpathButt, Qt::LeftButton);
+        const int full = form.Job->Toolpath.LinearCount;
+        QVERIFY(full > 60 * 150);
+
+        bool busy = false, locked = false;
+        QTimer held;
+        QObject::connect(&held, &QTimer::timeout, &form, [&] {
+            // The first poll of the run, once its strips are up.
+            if (form.PleaseWait->isHidden()) return;
+            held.stop();
+            busy = !form.HoldEscPanel->isHidden();
+            locked = !form.PrevNextPanel->isEnabled() && !form.MachiningTab->isEnabled() &&
+                     !form.Open3DModel1->isEnabled() && !form.OpenLast1->isEnabled();
+            QTest::keyPress(&form, Qt::Key_Escape);
+        });
+        held.start(0);
+        QTest::mouseClick(form.ToolpathButt, Qt::LeftButton);
+        QTest::keyRelease(&form, Qt::Key_Escape);
+        QVERIFY(busy);
+        QVERIFY(locked);
+        const int stopped = form.Job->Toolpath.LinearCount;
+        QVERIFY2(stopped >= 1 && stopped <= 2 * 181 + 1, qPrintable(QString::number(stopped)));
+        QVERIFY(form.SaveFNC->isEnabled() && form.PrevNextPanel->isEnabled());
+        QVERIFY(form.PleaseWait->isHidden());
+    }
+
+    // Closing the window while a path grows stops the run, then closes.
+    void CloseDuringARunWaitsForIt()
+    {
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, Box);
+        QTRY_VERIFY(Settled(form));
+        ClickNext(form, 4);
+        TypeInto(form.AngularIncEdit, QStringLiteral("2"));
+        TypeInto(form.LinearIncEdit, QStringLiteral("1"));
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, &form, [&] {
+            if (form.PleaseWait->isHidden()) return;
+            closer.stop();
+            form.close();
+            QVERIFY(form.isVisible());
+        });
+        closer.start(0);
+        QTest::mouseClick(form.ToolpathButt, Qt::LeftButton);
+        QVERIFY(form.Job->Toolpath.LinearCount <= 2 * 181 + 1);
+        QTRY_VERIFY(!form.isVisible());
+    }
+
+    void AltSExportsOnEveryPage()
+    {
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, Box);
+        QTRY_VERIFY(Settled(form));
+        QWidget* focus[5] = {form.OpenButt, form.YRotEdit, form.LengthEdit, form.FeedEdit, form.LinearIncEdit};
+        for (int stage = 0; stage < 5; ++stage) {
+            QCOMPARE(form.CurrentStage(), stage);
+            const QString out = Files.filePath(QStringLiteral("export%1").arg(stage));
+            // Keys go to the active window; the last dialog may have left
+            // none active where no window manager hands the focus back.
+            form.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            focus[stage]->setFocus();
+            QTRY_VERIFY(focus[stage]->hasFocus());
+            AnswerFileDialog(out);
+            QTest::keyClick(focus[stage], Qt::Key_S, Qt::AltModifier);
+            // The default extension is added; 12 triangles.
+            QCOMPARE(QFileInfo(out + QStringLiteral(".stl")).size(), qint64(84 + 50 * 12));
+            if (stage < 4) ClickNext(form, 1);
+        }
+        // A numeric field never saw the key.
+        QCOMPARE(form.LinearIncEdit->text(), QStringLiteral("1.000"));
+    }
+
+    void ABurstOfRotationStepsRunsOneUpdate()
+    {
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, Box);
+        QTRY_VERIFY(Settled(form));
+        ClickNext(form, 1);
+        // The times are taken rather than assumed: on a busy machine a pause
+        // between two steps may itself outlast the timer, and then rightly
+        // costs an update of its own.
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<qint64> fired;
+        QObject::connect(form.UpdateTimer, &QTimer::timeout, &form, [&] { fired.push_back(clock.elapsed()); });
+        qint64 lastStep = 0;
+        int pauses = 0;
+        // Seven steps of 90 degrees, as a slider drag gives them.
+        for (int i = 0; i < 7; ++i) {
+            const qint64 now = clock.elapsed();
+            if (i > 0 && now - lastStep >= 300) ++pauses;
+            lastStep = now;
+            form.XRotEdit->StepUp();
+            if (pauses == 0) QCOMPARE(form.XLabel->text(), QStringLiteral("40.000"));
+            QTest::qWait(40);
+        }
+        QTRY_COMPARE(int(fired.size()), pauses + 1);
+        QVERIFY2(fired.back() - lastStep >= 299, qPrintable(QString::number(fired.back() - lastStep)));
+        // 630 degrees about the scene's z axis: the box lies on its side.
+        QCOMPARE(form.XLabel->text(), QStringLiteral("60.000"));
+        QCOMPARE(form.YLabel->text(), QStringLiteral("40.000"));
+        QTest::qWait(400);
+        QCOMPARE(int(fired.size()), pauses + 1);
+    }
+
+    void OutsideTheBilletIsShownUntilAutoSize()
+    {
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, Box);
+        QTRY_VERIFY(Settled(form));
+        ClickNext(form, 2);
+        QVERIFY(form.OutsideBilletLabel->isHidden());
+        const int pageHeight = form.PageControl->height();
+
+        TypeInto(form.RadiusValue, QStringLiteral("24.9"));
+        QCOMPARE(form.RadiusLabel->text(), QStringLiteral("24.900"));
+        QVERIFY(form.OutsideBilletLabel->isVisible());
+        QTRY_VERIFY(form.PageControl->height() < pageHeight);
+        QTest::mouseClick(form.AutoSizeButt, Qt::LeftButton);
+        QCOMPARE(form.RadiusLabel->text(), QStringLiteral("25.000"));
+        QVERIFY(form.OutsideBilletLabel->isHidden());
+
+        // Past the billet's ends counts as well.
+        TypeInto(form.LengthEdit, QStringLiteral("59"));
+        QVERIFY(form.OutsideBilletLabel->isVisible());
+        QTest::mouseClick(form.AutoSizeButt, Qt::LeftButton);
+        QVERIFY(form.OutsideBilletLabel->isHidden());
+
+        // A centre offset refits the billet around the model 300 ms later.
+        TypeInto(form.XcentreEdit, QStringLiteral("5"));
+        QTRY_VERIFY(Settled(form) && !form.DoAutoSizeBillet);
+        QCOMPARE(form.RadiusLabel->text(), QStringLiteral("29.155"));
+        QVERIFY(form.OutsideBilletLabel->isHidden());
+    }
+
+    void ModelAndScaleReachTheSettingsFile()
+    {
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, Box);
+        QTRY_VERIFY(Settled(form));
+        ClickNext(form, 2);
+        TypeInto(form.Scale, QStringLiteral("150"));
+        QTRY_COMPARE(form.Job->Model.LastScale, 1.5);
+        // On the billet page the bounds follow; the billet stays.
+        QTRY_COMPARE(form.XLabel->text(), QStringLiteral("60.000"));
+        QCOMPARE(form.RadiusLabel->text(), QStringLiteral("25.000"));
+        QCOMPARE(QFile::decodeName(form.Job->Options.LastOpenDir().c_str()), Files.path() + QLatin1Char('/'));
+        run.Close();
+        const QString text = run.SettingsText();
+        QVERIFY2(text.contains(QStringLiteral("LASTFILEOPENED=") + Box + QLatin1Char('\n')), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("SCALE=1.5\n")), qPrintable(text));
+    }
+
+    void WindowAndBatchToolWriteTheSameProgram()
+    {
+        const QString model = QStringLiteral(VELMORA_DATA_DIR "/rook.stl");
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, model);
+        QVERIFY(form.Job->HasSearchTree);
+        QTRY_VERIFY(Settled(form));
+        ClickNext(form, 1);
+        // Pasted, so the model turns once by 30 degrees: typed "3" then
+        // "30" turns it twice, which rounds differently.
+        PasteInto(form.YRotEdit, QStringLiteral("30"));
+        QTRY_VERIFY(Settled(form));
+        ClickNext(form, 1);
+        TypeInto(form.XcentreEdit, QStringLiteral("2"));
+        QTRY_VERIFY(Settled(form) && !form.DoAutoSizeBillet);
+        // Without a radius or length the batch tool sizes the billet as
+        // "Auto Size" does.
+        QTest::mouseClick(form.AutoSizeButt, Qt::LeftButton);
+        ClickNext(form, 1);
+        TypeInto(form.ToolDiamEdit, QStringLiteral("4"));
+        ClickNext(form, 1);
+        TypeInto(form.AngularIncEdit, QStringLiteral("10"));
+        TypeInto(form.LinearIncEdit, QStringLiteral("3"));
+        TypeInto(form.MaxCutDepth, QStringLiteral("5"));
+        QTest::mouseClick(form.ToolpathButt, Qt::LeftButton);
+        QTest::mouseClick(form.ApplyRoughing, Qt::LeftButton);
+
+        const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+        // The same name in two folders: the program carries its file name.
+        QVERIFY(QDir(Files.path()).mkpath(QStringLiteral("window")) && QDir(Files.path()).mkpath(QStringLiteral("batch")));
+        const QString fromWindow = Files.filePath(QStringLiteral("window/rook.fnc"));
+        TFNCTarget target;
+        target.FileName = QFile::encodeName(fromWindow).toStdString();
+        std::string error;
+        QCOMPARE(form.Job->SaveProgram(pfFNC, target, date.toStdString(), error), srWritten);
+
+        const QString fromBatch = Files.filePath(QStringLiteral("batch/rook.fnc"));
+        QProcess batch;
+        batch.start(QStringLiteral(VELMORA_BATCH_TOOL),
+                    {model, QStringLiteral("-q"), QStringLiteral("-o"), fromBatch, QStringLiteral("--rotate"),
+                     QStringLiteral("0,30,0"), QStringLiteral("--offset"), QStringLiteral("2,0"),
+                     QStringLiteral("--tool-diameter"), QStringLiteral("4"), QStringLiteral("--angle-step"),
+                     QStringLiteral("10"), QStringLiteral("--linear-step"), QStringLiteral("3"),
+                     QStringLiteral("--roughing"), QStringLiteral("5")});
+        QVERIFY(batch.waitForFinished(120000));
+        QCOMPARE(batch.exitCode(), 0);
+        const QByteArray a = ReadAll(fromWindow), b = ReadAll(fromBatch);
+        QVERIFY(a.size() > 1000);
+        QVERIFY(a == b);
+    }
+};
+
+QTEST_MAIN(MainFormJobTest)
+#include "main_form_job_test.moc"
