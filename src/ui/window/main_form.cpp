@@ -324,10 +324,11 @@ void TVelmora4DMainForm::LoadModel(const QString& FileName)
     const TLoadOutcome outcome = Job->LoadModel(PathOf(FileName), BilletSizing());
     if (outcome.Result != lrFileMissing) {
         // The job dropped the rotation and the centre offset with the old
-        // model, and the fields follow. They are zeroed quietly: the rotation
-        // handler would turn the new model by the angles of the fields not
-        // yet zeroed. A placement that was set is brought up to date as a
-        // change of those fields would.
+        // model, and the fields follow. They are zeroed quietly: through the
+        // rotation handler, each field zeroed before the next would turn the
+        // new model by the angles still shown and back, off by the rounding.
+        // A placement that was set is brought up to date as a change of those
+        // fields would.
         bool rotated = false, moved = false;
         for (TSpinSliderEdit* f : {XRotEdit, YRotEdit, ZRotEdit, XcentreEdit, YcentreEdit, ZcentreEdit}) {
             const QString before = f->text();

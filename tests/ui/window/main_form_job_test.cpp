@@ -357,6 +357,32 @@ private slots:
         QCOMPARE(int(fired.size()), pauses + 1);
     }
 
+    void ReopeningAfterTurningStartsUnturned()
+    {
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, Box);
+        QTRY_VERIFY(Settled(form));
+        ClickNext(form, 1);
+        TypeInto(form.YRotEdit, QStringLiteral("30"));
+        TypeInto(form.ZRotEdit, QStringLiteral("20"));
+        QTRY_VERIFY(Settled(form));
+        QVERIFY(form.XLabel->text() != QStringLiteral("40.000"));
+        ClickPrev(form, 1);
+        OpenThroughButton(form, Box);
+        QTRY_VERIFY(Settled(form));
+        for (TSpinSliderEdit* f : {form.XRotEdit, form.YRotEdit, form.ZRotEdit})
+            QCOMPARE(f->text(), QStringLiteral("0.000"));
+        // Exactly unturned, as the batch tool opens it: not turned there and back.
+        const TOrientation& o = form.Job->Model.Model3D.Orientation;
+        QVERIFY(o.Direction.x == 0.0f && o.Direction.y == 0.0f && o.Direction.z == 1.0f);
+        QVERIFY(o.Up.x == 0.0f && o.Up.y == 1.0f && o.Up.z == 0.0f);
+        QCOMPARE(form.XLabel->text(), QStringLiteral("40.000"));
+        QCOMPARE(form.YLabel->text(), QStringLiteral("60.000"));
+        QCOMPARE(form.ZLabel->text(), QStringLiteral("30.000"));
+    }
+
     void OutsideTheBilletIsShownUntilAutoSize()
     {
         TWindowRun run;
