@@ -14,6 +14,8 @@
 #include "toolpath/sweep_fan.h"
 #include "toolpath/wide_vectors.h"
 
+VELMORA_LANES_BEGIN
+
 namespace {
 
 // A leaf's set of triangles, one bit each.
@@ -475,3 +477,5 @@ bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, con
     TSweepSearch search(*this, q);
     return search.Run(Fan, Hit);
 }
+
+VELMORA_LANES_END

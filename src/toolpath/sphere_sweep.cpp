@@ -9,6 +9,8 @@
 
 #include "toolpath/wide_vectors.h"
 
+VELMORA_LANES_BEGIN
+
 namespace {
 
 // The next double above x, without a library call for the usual case of a
@@ -201,3 +203,5 @@ bool SweepTriangle(const TSweepQuery& q, const TVector3f& P1, const TVector3f& P
     }
     return true;
 }
+
+VELMORA_LANES_END

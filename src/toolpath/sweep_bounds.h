@@ -8,6 +8,8 @@
 #include "toolpath/vec3d.h"
 #include "toolpath/wide_vectors.h"
 
+VELMORA_LANES_BEGIN
+
 // Four triangles side by side, one per lane: corner k's offset from Start.
 struct TOffsetLanes {
     TLanes X[3], Y[3], Z[3];
@@ -317,3 +319,5 @@ struct TSweepBounds {
         Bound = (low - Reach2 * inv) * UnitToTravel;
     }
 };
+
+VELMORA_LANES_END

@@ -18,10 +18,18 @@
 #endif
 
 // Lanes are worked on only inside the files that include this, so how a call
-// would pass them does not matter; and no function returns one, which one
-// compiler refuses without 256-bit vectors switched on for the whole file.
+// would pass them does not matter, and GCC's note that such passing changed
+// between its versions is switched off for the code that works on them: a
+// file opens that code with VELMORA_LANES_BEGIN and closes it with
+// VELMORA_LANES_END, so the switch does not leak into what follows. No
+// function returns a lane, which one compiler refuses without 256-bit
+// vectors switched on for the whole file.
 #if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wpsabi"
+#define VELMORA_LANES_BEGIN _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wpsabi\"")
+#define VELMORA_LANES_END _Pragma("GCC diagnostic pop")
+#else
+#define VELMORA_LANES_BEGIN
+#define VELMORA_LANES_END
 #endif
 
 constexpr int Lanes = 4;
