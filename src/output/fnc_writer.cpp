@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <iterator>
-#include <thread>
 
 #include "base/format_length.h"
+#include "base/two_threads.h"
 #include "base/whole_file.h"
 #include "base/format_float.h"
 #include "model/page_advice.h"
@@ -65,9 +65,10 @@ public:
             ReserveLarge(second, 32 * (count - mid));
             TProgramBuilder rest(J, T, second, nullptr);
             rest.SetStateAfter(mid - 1);
-            std::thread worker([&] { rest.Moves(mid, count); });
-            Moves(0, mid);
-            worker.join();
+            OnTwoThreads([&](int Share) {
+                if (Share == 0) rest.Moves(mid, count);
+                else Moves(0, mid);
+            });
             Out += second;
             std::copy(std::begin(rest.Last), std::end(rest.Last), std::begin(Last));
         }

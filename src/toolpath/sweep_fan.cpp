@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <system_error>
-#include <thread>
 
+#include "base/two_threads.h"
 #include "model/page_advice.h"
 #include "toolpath/search_tree.h"
 
@@ -26,21 +25,6 @@ int32_t Wrap(int32_t Index) { return ((Index % TSweepFan::Buckets) + TSweepFan::
 
 // A tree of more nodes than this is sorted on two threads.
 constexpr std::size_t ParallelNodes = 4096;
-
-// Runs F(0) on a thread of its own and F(1) on this one, or both here when
-// no thread can be had. F must not throw.
-template <class F>
-void OnTwoThreads(F&& f)
-{
-    std::thread other;
-    try {
-        other = std::thread([&] { f(0); });
-    } catch (const std::system_error&) {
-        f(0);
-    }
-    f(1);
-    if (other.joinable()) other.join();
-}
 
 double HalfDiagonal(const TSearchTreeNode& n)
 {

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <thread>
+
+#include "base/two_threads.h"
 
 namespace {
 
@@ -169,9 +170,10 @@ bool RasterMesh(const std::vector<TVector3f>& Corners, const TMeshLook& Look, TF
     Spare.Height = Picture.Height;
     Spare.Depth = Picture.Depth;
     const std::size_t half = triangles / 2;
-    std::thread second([&] { Cover(Corners, half, triangles, clip, Spare, crossed); });
-    Cover(Corners, 0, half, clip, Picture, crossed);
-    second.join();
+    OnTwoThreads([&](int Share) {
+        if (Share == 0) Cover(Corners, half, triangles, clip, Spare, crossed);
+        else Cover(Corners, 0, half, clip, Picture, crossed);
+    });
     if (crossed) {
         Picture.Begin();
         return false;
@@ -180,8 +182,9 @@ bool RasterMesh(const std::vector<TVector3f>& Corners, const TMeshLook& Look, TF
     // The lighting costs most per pixel; the rows are shared out. The alpha
     // is the material's, as the mesh shader gives it.
     const int middle = (Picture.Bottom + Picture.Top) / 2;
-    std::thread lower([&] { Shade(Corners, Look, Picture.Bottom, middle, Picture); });
-    Shade(Corners, Look, middle, Picture.Top, Picture);
-    lower.join();
+    OnTwoThreads([&](int Share) {
+        if (Share == 0) Shade(Corners, Look, Picture.Bottom, middle, Picture);
+        else Shade(Corners, Look, middle, Picture.Top, Picture);
+    });
     return true;
 }

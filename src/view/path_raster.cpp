@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
+
+#include "base/two_threads.h"
 
 namespace {
 
@@ -165,9 +166,10 @@ void RasterStripOnTwoThreads(const std::vector<TPathVertex>& Strip, std::size_t 
     Spare.Width = Picture.Width;
     Spare.Height = Picture.Height;
     Spare.Depth = Picture.Depth;
-    // The second half starts with the segment that joins the halves.
-    std::thread second([&] { RasterRange(Strip.data() + (half - 1), Count - (half - 1), Clip, Spare, false); });
-    RasterRange(Strip.data(), half, Clip, Picture, OverDrawing);
-    second.join();
+    OnTwoThreads([&](int Share) {
+        // The second half starts with the segment that joins the halves.
+        if (Share == 0) RasterRange(Strip.data() + (half - 1), Count - (half - 1), Clip, Spare, false);
+        else RasterRange(Strip.data(), half, Clip, Picture, OverDrawing);
+    });
     JoinLater(Picture, Spare);
 }
