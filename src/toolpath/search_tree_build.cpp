@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
+#include "base/two_threads.h"
 #include "model/page_advice.h"
 
 namespace {
@@ -375,9 +375,10 @@ void TSearchTree::Build(const TFreeForm& Model)
         };
         bool droppedHere = false;
         const uint32_t half = uint32_t(total / 2);
-        std::thread worker([&] { fill(0, half, dropped); });
-        fill(half, uint32_t(total), droppedHere);
-        worker.join();
+        OnTwoThreads([&](int Share) {
+            if (Share == 0) fill(0, half, dropped);
+            else fill(half, uint32_t(total), droppedHere);
+        });
         if (dropped || droppedHere)
             records.erase(std::remove_if(records.begin(), records.end(),
                                          [](const TBuildRecord& r) { return r.Source == UINT32_MAX; }),
@@ -401,11 +402,12 @@ void TSearchTree::Build(const TFreeForm& Model)
         ReserveLarge(Nodes, 2 * (n / LeafSize + 2));
         right.reserve(2 * ((n - mid) / LeafSize + 2));
         Nodes.push_back(TSearchTreeNode{});
-        std::thread worker([&] { BuildRange(records, 0, mid, Nodes, 0); });
         // The second half's indices are known only once the first is done,
         // so it is built from 0 and shifted afterwards.
-        BuildRange(records, mid, n, right, 0);
-        worker.join();
+        OnTwoThreads([&](int Share) {
+            if (Share == 0) BuildRange(records, 0, mid, Nodes, 0);
+            else BuildRange(records, mid, n, right, 0);
+        });
         const int32_t shift = int32_t(Nodes.size());
         for (TSearchTreeNode& b : right)
             if (b.Count == 0) b.First += shift;
@@ -444,9 +446,10 @@ void TSearchTree::Build(const TFreeForm& Model)
         if (n <= ParallelLimit) {
             gather(0, n);
         } else {
-            std::thread worker([&] { gather(0, n / 2); });
-            gather(n / 2, n);
-            worker.join();
+            OnTwoThreads([&](int Share) {
+                if (Share == 0) gather(0, n / 2);
+                else gather(n / 2, n);
+            });
         }
     } else {
         std::vector<uint32_t> place(total, UINT32_MAX);
@@ -474,9 +477,8 @@ void TSearchTree::Build(const TFreeForm& Model)
     if (Nodes[0].Count > 0) {
         FillSlabs(Nodes, Rows(), 0);
     } else {
-        std::thread worker([&] { FillSlabs(Nodes, Rows(), 1); });
-        FillSlabs(Nodes, Rows(), Nodes[0].First);
-        worker.join();
+        const int32_t second = Nodes[0].First;
+        OnTwoThreads([&](int Share) { FillSlabs(Nodes, Rows(), Share == 0 ? 1 : second); });
     }
 }
 
