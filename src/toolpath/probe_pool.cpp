@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <system_error>
 
 namespace {
 
@@ -35,7 +36,12 @@ bool WatchFor(F&& Ready)
 
 TProbePool::TProbePool(int Threads)
 {
-    for (int i = 1; i < Threads; ++i) Workers.emplace_back([this] { Work(); });
+    // A system out of threads gives a smaller pool, down to none: the caller
+    // probes too, and the results do not depend on how many help.
+    try {
+        for (int i = 1; i < Threads; ++i) Workers.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+    }
 }
 
 TProbePool::~TProbePool()
