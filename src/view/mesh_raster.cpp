@@ -8,18 +8,9 @@
 #include <cstring>
 
 #include "base/two_threads.h"
+#include "view/frame_raster.h"
 
 namespace {
-
-struct TPoint4 {
-    float x, y, z, w;
-};
-
-TPoint4 Apply(const float (&m)[16], float x, float y, float z, float w = 1.0f)
-{
-    return {m[0] * x + m[4] * y + m[8] * z + m[12] * w, m[1] * x + m[5] * y + m[9] * z + m[13] * w,
-            m[2] * x + m[6] * y + m[10] * z + m[14] * w, m[3] * x + m[7] * y + m[11] * z + m[15] * w};
-}
 
 void Multiply(const float (&a)[16], const float (&b)[16], float (&Out)[16])
 {
@@ -44,21 +35,18 @@ void Cover(const std::vector<TVector3f>& Corners, std::size_t First, std::size_t
            TFramePicture& P, std::atomic<bool>& Crossed)
 {
     P.Begin();
-    const float w = float(P.Width), h = float(P.Height);
     for (std::size_t t = First; t < End && !Crossed.load(std::memory_order_relaxed); ++t) {
         float x[3], y[3], z[3];
         int behind = 0;
         for (int k = 0; k < 3; ++k) {
             const TVector3f& c = Corners[t * 3 + std::size_t(k)];
-            const TPoint4 p = Apply(Clip, c.x, c.y, c.z);
+            const TClipPoint4 p = Apply(Clip, c.x, c.y, c.z);
             if (!(p.z >= -p.w) || !(p.w > 0.0f)) {
                 ++behind;
                 continue;
             }
-            const float iw = 1.0f / p.w;
-            x[k] = (p.x * iw + 1.0f) * 0.5f * w;
-            y[k] = (p.y * iw + 1.0f) * 0.5f * h;
-            z[k] = (p.z * iw + 1.0f) * 0.5f;
+            const TWindowPoint s = ToWindow(p, P.Width, P.Height);
+            x[k] = s.x, y[k] = s.y, z[k] = s.z;
         }
         if (behind == 3) continue;
         if (behind > 0) {
@@ -111,7 +99,7 @@ void Shade(const std::vector<TVector3f>& Corners, const TMeshLook& Look, int Fir
             // Neighbouring pixels often lie on the same triangle.
             if (id != last) {
                 last = id;
-                TPoint4 e[3];
+                TClipPoint4 e[3];
                 for (int k = 0; k < 3; ++k) {
                     const TVector3f& c = Corners[std::size_t(id - 1) * 3 + std::size_t(k)];
                     e[k] = Apply(Look.ModelView, c.x, c.y, c.z);
@@ -122,7 +110,7 @@ void Shade(const std::vector<TVector3f>& Corners, const TMeshLook& Look, int Fir
                 const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
                 for (float& c : n) c = length > 0.0f ? c / length : 0.0f;
             }
-            const TPoint4 q = Apply(Look.InverseProjection, 2.0f * (float(px) + 0.5f) / float(P.Width) - 1.0f,
+            const TClipPoint4 q = Apply(Look.InverseProjection, 2.0f * (float(px) + 0.5f) / float(P.Width) - 1.0f,
                                     2.0f * (float(py) + 0.5f) / float(P.Height) - 1.0f, 2.0f * P.Depth[at] - 1.0f);
             const float eye[3] = {q.x / q.w, q.y / q.w, q.z / q.w};
             float colour[3];
@@ -137,8 +125,7 @@ void Shade(const std::vector<TVector3f>& Corners, const TMeshLook& Look, int Fir
 
 void ShadeMesh(const TMeshLook& Look, const float (&N)[3], const float (&Eye)[3], float (&Colour)[3])
 {
-    // Ambient: the material's 0.2 times the scene's 0.2.
-    float c[3] = {0.04f, 0.04f, 0.04f};
+    float c[3] = {Look.Ambient, Look.Ambient, Look.Ambient};
     float lit = 0.0f;
     for (const auto& light : Look.Lights) {
         float l[3] = {light[0] - Eye[0], light[1] - Eye[1], light[2] - Eye[2]};
@@ -153,9 +140,7 @@ void ShadeMesh(const TMeshLook& Look, const float (&N)[3], const float (&Eye)[3]
         const float specular = std::pow(nh, Look.Shininess);
         for (int k = 0; k < 3; ++k) c[k] += d * Look.Diffuse[k] + specular * Look.Specular[k];
     }
-    // Both lights stand at y = 0; a fill light keeps faces turned from both
-    // readable.
-    const float fill = 0.4f * (1.0f - std::min(lit, 1.0f));
+    const float fill = Look.Fill * (1.0f - std::min(lit, 1.0f));
     for (int k = 0; k < 3; ++k) Colour[k] = std::min(c[k] + fill * Look.Diffuse[k], 1.0f);
 }
 
@@ -166,13 +151,10 @@ bool RasterMesh(const std::vector<TVector3f>& Corners, const TMeshLook& Look, TF
     Multiply(Look.Projection, Look.ModelView, clip);
     const std::size_t triangles = Corners.size() / 3;
     std::atomic<bool> crossed{false};
-    Spare.Width = Picture.Width;
-    Spare.Height = Picture.Height;
-    Spare.Depth = Picture.Depth;
     const std::size_t half = triangles / 2;
-    OnTwoThreads([&](int Share) {
-        if (Share == 0) Cover(Corners, half, triangles, clip, Spare, crossed);
-        else Cover(Corners, 0, half, clip, Picture, crossed);
+    DrawInTwoParts(Picture, Spare, [&](TFramePicture& Into, bool Second) {
+        if (Second) Cover(Corners, half, triangles, clip, Into, crossed);
+        else Cover(Corners, 0, half, clip, Into, crossed);
     });
     if (crossed) {
         Picture.Begin();

@@ -5,10 +5,12 @@
 
 #include "model/mesh.h"
 #include "view/frame_picture.h"
+#include "view/scene_lighting.h"
 
 // How the model is seen and lit: its model-view and projection matrices and
 // the projection's inverse (column-major, as OpenGL takes them), the two
-// lights in eye coordinates, and the material.
+// lights in eye coordinates, the material, and the scene's ambient part and
+// fill.
 struct TMeshLook {
     float ModelView[16];
     float Projection[16];
@@ -17,6 +19,8 @@ struct TMeshLook {
     float Diffuse[4];
     float Specular[4];
     float Shininess = 1.0f;
+    float Ambient = SceneLighting.Ambient;
+    float Fill = SceneLighting.Fill;
 };
 
 // Draws the triangles of Corners (three corners each) into Picture against
@@ -30,6 +34,5 @@ bool RasterMesh(const std::vector<TVector3f>& Corners, const TMeshLook& Look, TF
                 TFramePicture& Spare);
 
 // The lighting of the view's mesh shader for the unit normal N at the eye
-// position Eye: two white point lights, an infinitely distant viewer, the
-// fill where the lights do not reach; channels 0 ... 1.
+// position Eye (TSceneLighting); channels 0 ... 1.
 void ShadeMesh(const TMeshLook& Look, const float (&N)[3], const float (&Eye)[3], float (&Colour)[3]);

@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/two_threads.h"
+#include "view/frame_raster.h"
 
 namespace {
 
-// Clip coordinates in single precision, as a graphics pipeline has them.
+// A point in clip coordinates with its colour, which a cut to the view
+// shares out as it does the position.
 struct TClipPoint {
     float x, y, z, w;
     float r, g, b;
@@ -16,9 +17,8 @@ struct TClipPoint {
 
 TClipPoint Transform(const float (&m)[16], const TPathVertex& v)
 {
-    return {m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12], m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13],
-            m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14], m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15],
-            float(v.r), float(v.g), float(v.b)};
+    const TClipPoint4 p = Apply(m, v.x, v.y, v.z);
+    return {p.x, p.y, p.z, p.w, float(v.r), float(v.g), float(v.b)};
 }
 
 TClipPoint Lerp(const TClipPoint& a, const TClipPoint& b, float t)
@@ -45,17 +45,6 @@ bool ClipSegment(TClipPoint& a, TClipPoint& b)
     if (t0 > 0.0f) a = Lerp(ca, cb, t0);
     if (t1 < 1.0f) b = Lerp(ca, cb, t1);
     return true;
-}
-
-struct TWindowPoint {
-    float x, y, z;
-};
-
-TWindowPoint ToWindow(const TClipPoint& p, int Width, int Height)
-{
-    const float iw = 1.0f / p.w;
-    return {(p.x * iw + 1.0f) * 0.5f * float(Width), (p.y * iw + 1.0f) * 0.5f * float(Height),
-            (p.z * iw + 1.0f) * 0.5f};
 }
 
 bool Inside(const TClipPoint& p)
@@ -163,13 +152,10 @@ void RasterStripOnTwoThreads(const std::vector<TPathVertex>& Strip, std::size_t 
         return;
     }
     const std::size_t half = Count / 2;
-    Spare.Width = Picture.Width;
-    Spare.Height = Picture.Height;
-    Spare.Depth = Picture.Depth;
-    OnTwoThreads([&](int Share) {
+    DrawInTwoParts(Picture, Spare, [&](TFramePicture& Into, bool Second) {
         // The second half starts with the segment that joins the halves.
-        if (Share == 0) RasterRange(Strip.data() + (half - 1), Count - (half - 1), Clip, Spare, false);
-        else RasterRange(Strip.data(), half, Clip, Picture, OverDrawing);
+        if (Second) RasterRange(Strip.data() + (half - 1), Count - (half - 1), Clip, Into, false);
+        else RasterRange(Strip.data(), half, Clip, Into, OverDrawing);
     });
     JoinLater(Picture, Spare);
 }

@@ -107,3 +107,22 @@ TEST(MeshRaster, ATriangleAcrossTheNearPlaneLeavesTheMeshToThePipeline)
     EXPECT_EQ(q.Right, 0);
     for (int i = 0; i < 256; ++i) EXPECT_EQ(Alpha(q, i % 16, i / 16), 0);
 }
+
+TEST(MeshRaster, AFaceTurnedFromBothLightsGetsTheAmbientPartAndTheFill)
+{
+    // The scene's own lighting (the material's ambient 0.2 times the
+    // scene's 0.2, and a fill of 0.4) by default, and any other the look is
+    // given.
+    TMeshLook custom = Flat();
+    custom.Ambient = 0.1f, custom.Fill = 0.25f;
+    const struct {
+        TMeshLook Look;
+        float Ambient, Fill;
+    } cases[] = {{Flat(), 0.04f, 0.4f}, {custom, 0.1f, 0.25f}};
+    const float away[3] = {0.0f, 0.0f, -1.0f}, eye[3] = {8.0f, 8.0f, 0.0f};
+    for (const auto& c : cases) {
+        float colour[3];
+        ShadeMesh(c.Look, away, eye, colour);
+        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(colour[k], c.Ambient + c.Fill * c.Look.Diffuse[k]) << k;
+    }
+}

@@ -3,15 +3,14 @@
 
 #include <QOpenGLFramebufferObject>
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "model/model_scene.h"
 #include "model/orientation.h"
-#include "view/lines_render.h"
-#include "view/mesh_detail.h"
-#include "view/scene_camera.h"
+#include "ui/view/scene_painters.h"
 #include "ui/view/scene_shaders.h"
+#include "view/lines_render.h"
+#include "view/scene_camera.h"
 #include "view/scene_shapes.h"
 
 namespace {
@@ -32,11 +31,21 @@ bool TSceneRenderer::Initialize(QString& Error)
 {
     initializeOpenGLFunctions();
     const QByteArray renderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    FSoftware = renderer.contains("llvmpipe") || renderer.contains("softpipe") || renderer.contains("Software");
+    // The one place that asks: a software renderer gets painters that draw
+    // big meshes and long paths by the view's own pixels.
+    if (renderer.contains("llvmpipe") || renderer.contains("softpipe") || renderer.contains("Software")) {
+        FOwnPicture = std::make_unique<TOwnPicture>(*this);
+        FModelPainter = std::make_unique<TOwnPixelsModel>(*this, *FOwnPicture);
+        FPathPainter = std::make_unique<TOwnPixelsPath>(*this, *FOwnPicture);
+    } else {
+        FModelPainter = std::make_unique<TPipelineModel>(*this);
+        FPathPainter = std::make_unique<TPipelinePath>(*this, TPipelinePath::AlwaysSmooth);
+    }
     // Every source gets the version line, and those that light the shared
     // lighting function.
-    const auto source = [](const char* Body, bool Lit) {
-        return QByteArray("#version 130\n") + (Lit ? ShadeSource : "") + Body;
+    const QByteArray shade = QByteArray::fromStdString(ShadeSource(SceneLighting));
+    const auto source = [&](const char* Body, bool Lit) {
+        return QByteArray("#version 130\n") + (Lit ? shade : QByteArray()) + Body;
     };
     const auto build = [&](QOpenGLShaderProgram& P, const char* Vertex, bool VertexLit, const char* Fragment,
                            bool FragmentLit) {
@@ -108,12 +117,11 @@ bool TSceneRenderer::Initialize(QString& Error)
 
 void TSceneRenderer::Release()
 {
-    FCoarseJob = {};
+    if (FModelPainter) FModelPainter->Release();
     for (auto* b : {&FModelBuffer, &FSolidBuffer, &FFigureBuffer, &FPathBuffer, &FQuadBuffer}) b->destroy();
     if (FPictureTextures[0] != 0) glDeleteTextures(2, FPictureTextures);
     FPictureTextures[0] = FPictureTextures[1] = 0;
-    FPicture = FSparePicture = {};
-    FModelCorners = FCoarseCorners = {};
+    if (FOwnPicture) FOwnPicture->Picture = FOwnPicture->Spare = {};
     FPathSource = nullptr;
     FSceneLayer.reset();
     FPathLayer.reset();
@@ -122,12 +130,10 @@ void TSceneRenderer::Release()
     FModelVertices = 0;
 }
 
-void TSceneRenderer::UploadModel(const TFreeForm& Model)
+void TSceneRenderer::UploadModel(const TFreeForm& Model) { FModelPainter->Upload(Model); }
+
+std::vector<TVector3f> TSceneRenderer::SendModel(const TFreeForm& Model)
 {
-    // The coarse stand-in is made on a thread of its own; until it is there
-    // the moving frames draw the whole mesh.
-    FCoarseJob = {};
-    FCoarseCorners = {};
     std::vector<TVector3f> triangles = ModelTriangles(Model);
     FModelBuffer.bind();
     // An empty buffer still gets a store, so that the old mesh's memory goes.
@@ -136,14 +142,7 @@ void TSceneRenderer::UploadModel(const TFreeForm& Model)
     FModelVertices = int(triangles.size());
     ++FModelGeneration;
     FModelBytes = triangles.size() * sizeof(TVector3f);
-    FModelCorners.clear();
-    if (!FSoftware || triangles.size() / 3 <= SoftwareMeshLimit) return;
-    FModelCorners = std::move(triangles);
-    // The corners stay as they are until the next upload, which waits for
-    // the job first.
-    if (FModelCorners.size() / 3 > MovingModelBudget)
-        FCoarseJob = std::async(std::launch::async,
-                                [this] { return ClusterTriangles(FModelCorners, MovingModelBudget); });
+    return triangles;
 }
 
 void TSceneRenderer::UploadPath(const TLinesCache& Cache, std::size_t Kept)
@@ -170,10 +169,16 @@ void TSceneRenderer::UploadPath(const TLinesCache& Cache, std::size_t Kept)
     FPathUploaded = v.size();
 }
 
+QVector3D TSceneRenderer::EyeLight(int I) const
+{
+    const float(&p)[3] = SceneLighting.Lights[I];
+    return View.map(QVector3D(p[0], p[1], p[2]));
+}
+
 void TSceneRenderer::SetLights(QOpenGLShaderProgram& Program)
 {
     QVector3D eye[2];
-    for (int i = 0; i < 2; ++i) eye[i] = View.map(LightPositions[i]);
+    for (int i = 0; i < 2; ++i) eye[i] = EyeLight(i);
     Program.setUniformValueArray("uLights", eye, 2);
     Program.setUniformValue("uProjection", Projection);
 }
@@ -256,8 +261,6 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
         FPathLayer = std::make_unique<QOpenGLFramebufferObject>(size, QOpenGLFramebufferObject::CombinedDepthStencil);
         FLayersValid = false;
     }
-    if (FCoarseJob.valid() && FCoarseJob.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-        FCoarseCorners = FCoarseJob.get();
     SetOpaqueState();
     // While the camera moves every frame is new: it goes straight to the
     // target, and a software renderer draws the model's coarse stand-in, so
@@ -267,15 +270,15 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
     FFramePath = pathVertices;
     if (In.Moving) {
         glBindFramebuffer(GL_FRAMEBUFFER, target);
-        DrawScene(*Scene, In, modelMatrix, !FCoarseCorners.empty());
-        DrawWholePath(pathVertices, In);
+        DrawScene(*Scene, In, modelMatrix);
+        FPathPainter->DrawWhole(pathVertices, In);
         FLayersValid = false;
     } else {
         const bool newScene = !FLayersValid || !(key == FLayerKey);
         if (newScene) {
             FSceneLayer->bind();
-            DrawScene(*Scene, In, modelMatrix, false);
-            LayPendingPicture();
+            DrawScene(*Scene, In, modelMatrix);
+            FModelPainter->Lay();
             FLayerKey = key;
             FLayersValid = true;
             FLayerPath = NoPath;
@@ -287,7 +290,7 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
             // more; the path layer is made when the path next grows.
             CopyLayer(FSceneLayer->handle(), target, size);
             glBindFramebuffer(GL_FRAMEBUFFER, target);
-            DrawWholePath(pathVertices, In);
+            FPathPainter->DrawWhole(pathVertices, In);
         } else {
             if (pathVertices < FLayerPath) {
                 CopyLayer(FSceneLayer->handle(), FPathLayer->handle(), size);
@@ -295,9 +298,9 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
             }
             if (pathVertices > FLayerPath) {
                 FPathLayer->bind();
-                if (FLayerPath == 0) DrawWholePath(pathVertices, In);
+                if (FLayerPath == 0) FPathPainter->DrawWhole(pathVertices, In);
                 // The strip goes on from the last vertex already drawn.
-                else DrawPath(FLayerPath - 1, pathVertices);
+                else FPathPainter->DrawOn(FLayerPath - 1, pathVertices);
                 FLayerPath = pathVertices;
             }
             CopyLayer(FPathLayer->handle(), target, size);
@@ -372,18 +375,15 @@ void TSceneRenderer::BindSolids(bool TwoSided)
     FLit.setUniformValue("uTwoSided", TwoSided);
 }
 
-void TSceneRenderer::DrawScene(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix,
-                               bool Coarse)
+void TSceneRenderer::DrawScene(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix)
 {
     ClearTo(In.Background);
     DrawOpaque(Scene, In, ModelMatrix);
-    if (In.ModelVisible) DrawModel(ModelMatrix, In, Coarse);
+    FModelPainter->Draw(ModelMatrix, In);
 }
 
 void TSceneRenderer::DrawOpaque(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix)
 {
-    // A scene starts here: the picture's depth is not its depth.
-    FPictureHoldsSceneDepth = false;
     const TVector3f centre = Scene.CentreLine.Position;
     BindSolids(false);
     QMatrix4x4 line = Translation(centre.x, centre.y, centre.z);
@@ -408,33 +408,47 @@ void TSceneRenderer::DrawOpaque(const TModelScene& Scene, const TFrameInputs& In
     }
 }
 
-void TSceneRenderer::DrawPath(std::size_t First, std::size_t End)
+void TSceneRenderer::TPipelinePath::DrawOn(std::size_t First, std::size_t End)
 {
     if (End < First + 2) return;
-    FLines.bind();
-    FPathBuffer.bind();
-    FLines.enableAttributeArray("aPosition");
-    FLines.enableAttributeArray("aColour");
-    FLines.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, int(PathVertexBytes));
+    QOpenGLShaderProgram& lines = R.FLines;
+    lines.bind();
+    R.FPathBuffer.bind();
+    lines.enableAttributeArray("aPosition");
+    lines.enableAttributeArray("aColour");
+    lines.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, int(PathVertexBytes));
     // Bytes are taken as 0 ... 1 only when the attribute says normalised.
-    glVertexAttribPointer(GLuint(FLines.attributeLocation("aColour")), 4, GL_UNSIGNED_BYTE, GL_TRUE,
-                          int(PathVertexBytes), reinterpret_cast<const void*>(3 * sizeof(float)));
-    FLines.setUniformValue("uMvp", Projection * View);
+    R.glVertexAttribPointer(GLuint(lines.attributeLocation("aColour")), 4, GL_UNSIGNED_BYTE, GL_TRUE,
+                            int(PathVertexBytes), reinterpret_cast<const void*>(3 * sizeof(float)));
+    lines.setUniformValue("uMvp", R.Projection * R.View);
     // A software rasteriser smooths lines one by one at great cost; a long
     // path there is drawn aliased so that the view stays usable. Only
     // smoothed lines have partly covered pixels to blend.
-    const bool smooth = !FSoftware || FPathUploaded <= SoftwareSmoothLimit;
-    if (smooth) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_LINE_SMOOTH);
+    if (R.FPathUploaded <= FSmoothUpTo) {
+        R.glEnable(GL_BLEND);
+        R.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        R.glEnable(GL_LINE_SMOOTH);
     }
-    glLineWidth(1.0f);
-    glDrawArrays(GL_LINE_STRIP, GLint(First), GLsizei(End - First));
-    glDisable(GL_LINE_SMOOTH);
-    glDisable(GL_BLEND);
-    FLines.disableAttributeArray("aColour");
-    FLines.disableAttributeArray("aPosition");
+    R.glLineWidth(1.0f);
+    R.glDrawArrays(GL_LINE_STRIP, GLint(First), GLsizei(End - First));
+    R.glDisable(GL_LINE_SMOOTH);
+    R.glDisable(GL_BLEND);
+    lines.disableAttributeArray("aColour");
+    lines.disableAttributeArray("aPosition");
+}
+
+void TSceneRenderer::TPipelineModel::Draw(const QMatrix4x4& ModelMatrix, const TFrameInputs& In)
+{
+    if (!In.ModelVisible || R.FModelVertices == 0) return;
+    QOpenGLShaderProgram& mesh = R.FMesh;
+    mesh.bind();
+    R.SetLights(mesh);
+    R.SetMaterial(mesh, ModelMatrix, YellowMaterial);
+    R.FModelBuffer.bind();
+    mesh.enableAttributeArray("aPosition");
+    mesh.setAttributeBuffer("aPosition", GL_FLOAT, 0, 3, sizeof(TVector3f));
+    R.glDrawArrays(GL_TRIANGLES, 0, R.FModelVertices);
+    mesh.disableAttributeArray("aPosition");
 }
 
 void TSceneRenderer::DrawBillet(const TModelScene& Scene)

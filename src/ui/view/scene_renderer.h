@@ -7,16 +7,15 @@
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLShaderProgram>
 #include <QString>
+#include <QVector3D>
 #include <array>
 #include <cstddef>
-#include <future>
 #include <memory>
 #include <vector>
 
 #include "model/mesh.h"
-#include "view/frame_picture.h"
 #include "view/lines_render.h"
-#include "ui/view/scene_look.h"
+#include "view/scene_lighting.h"
 
 class TModelScene;
 class QOpenGLFramebufferObject;
@@ -71,32 +70,33 @@ public:
 private:
     static constexpr std::size_t PathVertexBytes = 16;
 
+    // How the model and the path go into a frame: through the graphics
+    // pipeline, or, on a software renderer, by the view's own pixels where
+    // they are big. Picked once, when the context is made (scene_painters.h).
+    class TModelPainter;
+    class TPathPainter;
+    class TPipelineModel;
+    class TPipelinePath;
+    struct TOwnPicture;
+    class TOwnPixelsModel;
+    class TOwnPixelsPath;
+    std::unique_ptr<TModelPainter> FModelPainter;
+    std::unique_ptr<TPathPainter> FPathPainter;
+    // On a software renderer: the picture both painters draw into.
+    std::unique_ptr<TOwnPicture> FOwnPicture;
+
     QOpenGLShaderProgram FLit, FMesh, FLines, FDashed, FPathPicture;
     QOpenGLBuffer FModelBuffer{QOpenGLBuffer::VertexBuffer};
-    // On a software renderer: the model's coarse stand-in for frames that
-    // follow a moving camera, made on a thread of its own.
-    std::vector<TVector3f> FCoarseCorners;
-    std::future<std::vector<TVector3f>> FCoarseJob;
     QOpenGLBuffer FSolidBuffer{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer FFigureBuffer{QOpenGLBuffer::VertexBuffer};
     QOpenGLBuffer FPathBuffer{QOpenGLBuffer::VertexBuffer};
-    // A long path as a software renderer's frame draws it whole: a picture
-    // of the frame's size with its depth, as textures laid over the frame
-    // by a quad; the cache's vertices it is drawn from.
+    // A picture of the frame's size with its depth goes into the frame as
+    // textures laid over it by a quad.
     QOpenGLBuffer FQuadBuffer{QOpenGLBuffer::VertexBuffer};
     GLuint FPictureTextures[2] = {0, 0};
-    TFramePicture FPicture, FSparePicture;
-    // The model drawn by the view's own pixels waits in the picture for the
-    // path to be drawn over it; its depth is the frame's as it stands.
-    bool FPicturePending = false;
-    // The picture's depth is the scene's (its model was drawn so, and no
-    // path has been drawn into the picture since).
-    bool FPictureHoldsSceneDepth = false;
-    // A big mesh's corners, which a software renderer's frame draws itself.
-    std::vector<TVector3f> FModelCorners;
+    // The cache's vertices, which the path buffer was sent.
     const std::vector<TPathVertex>* FPathSource = nullptr;
     int FModelVertices = 0;
-    bool FSoftware = false;
     std::size_t FModelBytes = 0, FStaticBytes = 0;
     std::size_t FPathCapacity = 0, FPathUploaded = 0;
     // Ranges in the solid and figure buffers.
@@ -131,31 +131,22 @@ private:
     void CopyLayer(GLuint From, GLuint To, const QSize& Size);
 
     TLayerKey LayerKey(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix) const;
+    // The model's triangles into the model buffer, and back to the caller.
+    std::vector<TVector3f> SendModel(const TFreeForm& Model);
     void ClearTo(const QColor& Background);
     void SetOpaqueState();
     // The lit program and the solids' buffer, lights set, both sides lit
     // or only the front.
     void BindSolids(bool TwoSided);
-    // Cleared, the opaque objects, and the model where it is shown (from
-    // its coarse stand-in where asked and there is one).
-    void DrawScene(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix, bool Coarse);
+    // Cleared, the opaque objects, and the model where it is shown.
+    void DrawScene(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix);
     void DrawOpaque(const TModelScene& Scene, const TFrameInputs& In, const QMatrix4x4& ModelMatrix);
-    void DrawPath(std::size_t First, std::size_t End);
-    // The model, or its coarse stand-in where there is one.
-    void DrawModel(const QMatrix4x4& ModelMatrix, const TFrameInputs& In, bool Coarse);
-    // The depth of the frame so far into the picture, and the picture laid
-    // over the frame with its depth.
-    void ReadDepth(const TFrameInputs& In);
-    void LayPicture();
-    // Lays a model picture still waiting for a path.
-    void LayPendingPicture();
-    // The path's first Vertices from its first, over a model picture still
-    // waiting, which goes into the frame with it (or before it).
-    void DrawWholePath(std::size_t Vertices, const TFrameInputs& In);
     void DrawBillet(const TModelScene& Scene);
     void DrawSolid(const TRange& Range, const QMatrix4x4& Model, const TSceneMaterial& Material);
     void DrawFigure(QOpenGLShaderProgram& Program, const TRange& Range, const QMatrix4x4& Model);
     void BindFigures(QOpenGLShaderProgram& Program);
+    // The scene's light I in eye coordinates.
+    QVector3D EyeLight(int I) const;
     void SetLights(QOpenGLShaderProgram& Program);
     void SetMaterial(QOpenGLShaderProgram& Program, const QMatrix4x4& Model, const TSceneMaterial& Material);
 };

@@ -1,10 +1,16 @@
 // GLSL sources of the 3D view: lit solids and mesh (two point lights, faceted or smooth), coloured lines, solid or dashed, and the path picture.
 #pragma once
 
-// Fixed-function lighting as the fixed pipeline does it: two white point
-// lights with no attenuation, an infinitely distant viewer. Shared by the
-// solids, lit per vertex, and the model, lit per pixel.
-inline constexpr const char* ShadeSource = R"(
+#include <string>
+
+#include "view/scene_lighting.h"
+
+// The lighting of the solids, lit per vertex, and the model, lit per pixel,
+// with the scene lighting's numbers written in as constants: a shader
+// compiler folds those as it folds any literal.
+inline std::string ShadeSource(const TSceneLighting& Lighting)
+{
+    return std::string(R"(
 uniform vec4 uDiffuse;
 uniform vec4 uSpecular;
 uniform float uShininess;
@@ -12,8 +18,7 @@ uniform vec3 uLights[2];
 
 vec4 Shade(vec3 n, vec3 eye)
 {
-    // Ambient: the material's 0.2 times the scene's 0.2.
-    vec3 colour = vec3(0.04);
+    vec3 colour = vec3()") + GlslFloat(Lighting.Ambient) + R"();
     float lit = 0.0;
     for (int i = 0; i < 2; ++i) {
         vec3 l = normalize(uLights[i] - eye);
@@ -25,13 +30,11 @@ vec4 Shade(vec3 n, vec3 eye)
             colour += pow(max(dot(n, h), 0.0), uShininess) * uSpecular.rgb;
         }
     }
-    // Both lights stand at y = 0, so the ends of the billet and the model
-    // that face the camera's first place get no light and would show black;
-    // a fill light there keeps their shape readable.
-    colour += 0.4 * (1.0 - min(lit, 1.0)) * uDiffuse.rgb;
+    colour += )" + GlslFloat(Lighting.Fill) + R"( * (1.0 - min(lit, 1.0)) * uDiffuse.rgb;
     return vec4(min(colour, vec3(1.0)), uDiffuse.a);
 }
 )";
+}
 
 // The solids: lit per vertex with their own normals, both sides of a face
 // lit with its normal turned towards them where asked (the billet).
