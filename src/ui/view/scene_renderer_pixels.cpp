@@ -1,6 +1,7 @@
 // The 3D view's model and path as a software renderer draws them: by the view's own pixels where they are big, laid over the frame with their depth.
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 #include <vector>
 
 #include "ui/view/scene_painters.h"
@@ -20,8 +21,15 @@ void TSceneRenderer::TOwnPixelsModel::Upload(const TFreeForm& Model)
     FCorners = std::move(triangles);
     // The corners stay as they are until the next upload, which waits for
     // the job first.
-    if (FCorners.size() / 3 > MovingModelBudget)
-        FCoarseJob = std::async(std::launch::async, [this] { return ClusterTriangles(FCorners, MovingModelBudget); });
+    if (FCorners.size() / 3 > MovingModelBudget) {
+        // Without a thread for it there is no coarse model: a moving camera
+        // draws the whole mesh, as it does until the job is done.
+        try {
+            FCoarseJob =
+                std::async(std::launch::async, [this] { return ClusterTriangles(FCorners, MovingModelBudget); });
+        } catch (const std::system_error&) {
+        }
+    }
 }
 
 void TSceneRenderer::TOwnPixelsModel::Release()
