@@ -32,16 +32,19 @@ double ResidentMegabytes()
 }
 
 // A Round-like path of Moves moves over a body of about 26 mm radius: rings
-// of 720 samples, each ring ended by a retract.
-void FillPath(TMoveList& List, int Moves, double FRadius)
+// of samples StepDegrees apart (720 at the default), each ring ended by a
+// retract.
+void FillPath(TMoveList& List, int Moves, double FRadius, double StepDegrees = 0.5)
 {
     List.ResetToolpath(FRadius);
     const double pi = 3.14159265358979323846;
+    const int perRing = int(std::lround(360.0 / StepDegrees));
     for (int i = 0; i < Moves; ++i) {
-        const int ring = i / 720, step = i % 720;
-        const double theta = step * 0.5 * pi / 180.0;
+        const int ring = i / perRing, step = i % perRing;
+        const bool last = step == perRing - 1;
+        const double theta = step * StepDegrees * pi / 180.0;
         const double depth = FRadius - 24.0 - 3.0 * std::cos(4 * theta) - 0.6 * std::sin(37 * theta + ring);
-        List.AddMove(step == 719 ? mtRapid : mtFinishing, -50.0 + ring * 0.24, 0.0, step == 719 ? -2.0 : depth,
+        List.AddMove(last ? mtRapid : mtFinishing, -50.0 + ring * 0.24, 0.0, last ? -2.0 : depth,
                      ring % 2 ? -theta : theta, 100.0);
     }
 }
@@ -149,11 +152,13 @@ void CoarseModel(benchmark::State& state)
     state.counters["kept"] = double(kept);
 }
 
-// Building the cache of a 300,000-move path from nothing (a new list).
+// Building the cache of a 300,000-move path from nothing (a new list), at
+// the usual half-degree step and at a coarse 10-degree step, whose every
+// move is drawn in several pieces along its arc.
 void CacheRebuild(benchmark::State& state)
 {
     TMoveList list;
-    FillPath(list, int(state.range(0)), 30.0);
+    FillPath(list, int(state.range(0)), 30.0, double(state.range(1)) / 10.0);
     TLinesCache cache;
     double radius = 30.0;
     for (auto _ : state) {
@@ -163,6 +168,7 @@ void CacheRebuild(benchmark::State& state)
         benchmark::DoNotOptimize(cache.Vertices().data());
     }
     state.counters["moves"] = double(list.LinearCount);
+    state.counters["vertices"] = double(cache.Vertices().size());
 }
 
 // The view's rebuild with its upload: the path is shown again after hiding
@@ -275,7 +281,12 @@ BENCHMARK(Frame)
     ->UseRealTime()
     ->MinTime(2.0);
 BENCHMARK(CoarseModel)->Args({447, 223})->Args({1000, 499})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(CacheRebuild)->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(CacheRebuild)
+    ->ArgNames({"moves", "step_tenths_deg"})
+    ->Args({300000, 5})
+    ->Args({300000, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(CacheRebuildInView)->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(RoundRun)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 // 2 * 100 * 49 + 200 = 10,000 triangles and 30,000 moves.

@@ -1,4 +1,4 @@
-// The toolpath drawing's vertex cache: one line strip around the billet axis, coloured by move kind, grown by appends.
+// The toolpath drawing's vertex cache: one line strip around the billet axis, coloured by move kind, moves that turn the billet drawn along their arcs, grown by appends.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +29,10 @@ inline constexpr int32_t MinimumDrawnMoves = 11;
 // which a move of an unknown kind keeps.
 TPathVertex PathVertex(const TLinears& Move, const TPathFrame& Frame, uint8_t (&Colour)[3]);
 
+// The largest turn (radians) of the billet that the strip draws as one
+// straight piece on a billet of this radius.
+double PathPieceAngle(double FRadius);
+
 class TLinesCache {
 public:
     enum TRefresh { rfUnchanged, rfAppended, rfRebuilt };
@@ -36,7 +40,9 @@ public:
     // Brings the vertices up to date with the list. When the list only grew
     // since the last refresh (same list, frame and revision) only the new
     // moves are added; otherwise everything is built again. With ShowPaths
-    // off the cache empties.
+    // off the cache empties. A move that turns the billet by more than
+    // PathPieceAngle is drawn as pieces along its arc or helix, so a move
+    // has one vertex or more.
     TRefresh Refresh(const TMoveList& List, const TPathFrame& Frame, bool ShowPaths);
 
     const std::vector<TPathVertex>& Vertices() const { return FVertices; }
@@ -44,7 +50,7 @@ public:
     // a copy of the cache elsewhere need only take the rest.
     std::size_t KeptVertices() const { return FKept; }
     // True when the strip is to be drawn: shown and more than 10 moves.
-    bool Drawn() const { return FVertices.size() >= std::size_t(MinimumDrawnMoves); }
+    bool Drawn() const { return FMoves >= std::size_t(MinimumDrawnMoves); }
 
 private:
     std::vector<TPathVertex> FVertices;
@@ -54,9 +60,14 @@ private:
     uint64_t FRevision = 0;
     std::size_t FMoves = 0;
     TPathFrame FFrame;
+    double FPieceAngle = 0.0;
+    // The turn of the last arc's pieces, with its sine and cosine.
+    double FStep = 0.0, FStepSin = 0.0, FStepCos = 1.0;
     uint8_t FColour[3] = {255, 255, 255};
     std::size_t FKept = 0;
 
     void Append(const TMoveList& List, std::size_t From);
+    void AppendArc(const TLinears& From, const TLinears& To, double Turn, double Sin, double Cos,
+                   const uint8_t (&Before)[3]);
     bool GrewFrom(const TMoveList& List) const;
 };
