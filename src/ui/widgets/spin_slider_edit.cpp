@@ -30,6 +30,10 @@ namespace {
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 
+// The line edit keeps this much room between its contents rectangle and the
+// text on either side.
+constexpr int LineEditTextInset = 2;
+
 // A number in general form: up to 15 significant digits, no trailing zeros.
 QString GeneralNumber(double Value)
 {
@@ -227,11 +231,23 @@ void TSpinSliderEdit::RefreshText()
     setText(QString::fromStdString(FormatFloat(FFormatString.toStdString(), shown)));
 }
 
+int TSpinSliderEdit::WidthToShow(const QString& Text) const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const QMargins margins = textMargins();
+    const int textWidth = contents.width() - margins.left() - margins.right() - 2 * LineEditTextInset;
+    // The line edit scrolls once the text and one pixel for the caret no
+    // longer fit.
+    return width() - textWidth + fontMetrics().horizontalAdvance(Text) + 1;
+}
+
 bool TSpinSliderEdit::IsAcceptedChar(QChar Key) const
 {
     const char16_t k = Key.unicode();
     bool accepted = (k >= u'0' && k <= u'9') || k == u'+' || k == u'-' || (k < 32 && k != 13) ||
-                    (FNumberType == ntFloat && k == u'.');
+                    (FNumberType == ntFloat && (k == u'.' || k == u','));
     if (!EditorEnabled && (k >= 32 || k == 8)) accepted = false;
     return accepted;
 }
@@ -365,11 +381,18 @@ void TSpinSliderEdit::keyPressEvent(QKeyEvent* Event)
 {
     switch (Event->key()) {
     case Qt::Key_Up:
-        StepUp();
-        Event->accept();
-        return;
     case Qt::Key_Down:
-        StepDown();
+        // With a modifier held the key belongs to someone else: a window
+        // manager's Super+Up, say, must not change the value on its way.
+        if ((Event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            Event->ignore();
+            return;
+        }
+        if (Event->key() == Qt::Key_Up) {
+            StepUp();
+        } else {
+            StepDown();
+        }
         Event->accept();
         return;
     case Qt::Key_Return:
@@ -388,6 +411,15 @@ void TSpinSliderEdit::keyPressEvent(QKeyEvent* Event)
     const QChar typed = TypedChar(Event);
     if (!typed.isNull() && !IsAcceptedChar(typed)) {
         Event->accept();
+        return;
+    }
+    if (typed == u',' && FNumberType == ntFloat) {
+        // The decimal comma of many keyboards and keypads: typed as the
+        // point the field shows, as a pasted comma is read.
+        QKeyEvent point(QEvent::KeyPress, Qt::Key_Period, Event->modifiers(), QStringLiteral("."),
+                        Event->isAutoRepeat(), static_cast<ushort>(Event->count()));
+        QLineEdit::keyPressEvent(&point);
+        Event->setAccepted(point.isAccepted());
         return;
     }
     QLineEdit::keyPressEvent(Event);

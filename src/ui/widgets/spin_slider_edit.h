@@ -61,6 +61,10 @@ public:
     // Shows the stored value through the format (or as an integer).
     void RefreshText();
 
+    // The least width at which Text shows whole, from its first character
+    // to its last, inside this field's frame, text margins and strip.
+    int WidthToShow(const QString& Text) const;
+
     virtual bool IsAcceptedChar(QChar Key) const;
     virtual void StepUp();
     virtual void StepDown();

@@ -343,8 +343,9 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("text");
-        QTest::newRow("float") << int(ntFloat) << "1a.5,x-+ " << "1.5-+";
-        QTest::newRow("integer: no point") << int(ntInteger) << "1.5e3" << "153";
+        // A typed comma is the decimal point.
+        QTest::newRow("float") << int(ntFloat) << "1a,5x-+ " << "1.5-+";
+        QTest::newRow("integer: no point") << int(ntInteger) << "1.5,e3" << "153";
     }
 
     void characterFilter()
@@ -360,6 +361,75 @@ private slots:
         QTest::keyClick(Field, Qt::Key_Delete);
         QCOMPARE(Field->text(), QTest::currentDataTag() == QByteArray("float") ? QStringLiteral(".5-")
                                                                               : QStringLiteral("5"));
+    }
+
+    // The decimal key of many keypads types a comma, in any layout.
+    void typedCommaIsTheDecimalPoint_data()
+    {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("editorEnabled");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("main keyboard") << Qt::KeyboardModifiers() << true << "2.5";
+        QTest::newRow("keypad") << Qt::KeyboardModifiers(Qt::KeypadModifier) << true << "2.5";
+        QTest::newRow("editor disabled: nothing typed") << Qt::KeyboardModifiers() << false << "7.000";
+    }
+
+    void typedCommaIsTheDecimalPoint()
+    {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, editorEnabled);
+        MakeRadiusField(Field);
+        Field->SetValueFloat(7);
+        Field->EditorEnabled = editorEnabled;
+        Field->setFocus(Qt::MouseFocusReason);
+        Field->selectAll();
+        QTest::keyClicks(Field, QStringLiteral("2,5"), modifiers);
+        QTEST(Field->text(), "text");
+        QTest::keyClick(Field, Qt::Key_Return);
+        QCOMPARE(Field->ValueFloat(), editorEnabled ? 2.5 : 7.0);
+    }
+
+    // Only the plain arrow keys step (on the keypad too); with a modifier
+    // held they are someone else's, and go on to the window unused.
+    void upAndDownWithModifiersPassOn_data()
+    {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("steps");
+        QTest::newRow("plain") << Qt::KeyboardModifiers() << true;
+        QTest::newRow("keypad") << Qt::KeyboardModifiers(Qt::KeypadModifier) << true;
+        QTest::newRow("Ctrl") << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+        QTest::newRow("Alt") << Qt::KeyboardModifiers(Qt::AltModifier) << false;
+        QTest::newRow("Shift") << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
+        QTest::newRow("Meta") << Qt::KeyboardModifiers(Qt::MetaModifier) << false;
+        QTest::newRow("Meta on the keypad") << (Qt::MetaModifier | Qt::KeypadModifier) << false;
+    }
+
+    void upAndDownWithModifiersPassOn()
+    {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, steps);
+        // Counts the arrow keys that reach the window.
+        struct TArrowCounter : QObject {
+            int Arrows = 0;
+            bool eventFilter(QObject*, QEvent* Event) override
+            {
+                if (Event->type() == QEvent::KeyPress) {
+                    const int key = static_cast<QKeyEvent*>(Event)->key();
+                    if (key == Qt::Key_Up || key == Qt::Key_Down) ++Arrows;
+                }
+                return false;
+            }
+        } counter;
+        Window->installEventFilter(&counter);
+        Field->SetUpFrom(InputField(fiAngularIncEdit));  // by 1
+        Field->SetValueFloat(0.25);
+        Field->setFocus();
+        QTest::keyClick(Field, Qt::Key_Up, modifiers);
+        QCOMPARE(Field->text(), steps ? QStringLiteral("1.000") : QStringLiteral("0.250"));
+        QTest::keyClick(Field, Qt::Key_Down, modifiers);
+        QCOMPARE(Field->text(), steps ? QStringLiteral("0.050") : QStringLiteral("0.250"));
+        QCOMPARE(counter.Arrows, steps ? 0 : 2);
+        Window->removeEventFilter(&counter);
     }
 
     void editorDisabledStillSteps()
@@ -642,6 +712,47 @@ private slots:
                 }
             }
         }
+    }
+
+    // At the width WidthToShow gives, the text shows whole: the caret at its
+    // end stands where it stands in a field far too wide to scroll. One
+    // pixel less, and the line edit scrolls.
+    void widthToShow_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("calculator");
+        QTest::addColumn<QMargins>("contentsMargins");
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("plain") << "-1000.000" << false << QMargins() << 13;
+        QTest::newRow("calculator") << "5000.000" << true << QMargins() << 13;
+        QTest::newRow("contents margins") << "360.000" << false << QMargins(3, 0, 5, 0) << 13;
+        QTest::newRow("large font") << "19.6850" << false << QMargins() << 24;
+    }
+
+    void widthToShow()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, calculator);
+        QFETCH(QMargins, contentsMargins);
+        QFETCH(int, pixelSize);
+        TCountingEdit f(Window);
+        QFont font = f.font();
+        font.setPixelSize(pixelSize);
+        f.setFont(font);
+        f.SetCalculator(calculator);
+        f.setContentsMargins(contentsMargins);
+        f.setText(text);
+        f.show();
+        const auto caretAtEnd = [&f](int Width) {
+            f.resize(Width, f.minimumHeight());
+            f.setCursorPosition(f.text().size());
+            f.repaint();
+            return f.cursorRect().x();
+        };
+        const int unscrolled = caretAtEnd(400);
+        const int width = f.WidthToShow(text);
+        QCOMPARE(caretAtEnd(width), unscrolled);
+        QVERIFY(caretAtEnd(width - 1) < unscrolled);
     }
 
     void calculatorButton()
