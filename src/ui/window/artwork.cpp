@@ -291,9 +291,9 @@ const char* const StageTitles[5] = {"Load Model", "Rotate Model", "Billet and Ax
 
 }  // namespace
 
-QPixmap BannerPicture(int Stage)
+QPixmap BannerPicture(int Stage, int Width)
 {
-    const QSize size(212, 40);
+    const QSize size(Width, 40);
     QPixmap pm = Canvas(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -305,7 +305,7 @@ QPixmap BannerPicture(int Stage)
     p.drawRect(QRect(QPoint(0, 0), size));
     // Five steps along the bottom edge; the current one lit.
     for (int i = 0; i < 5; ++i) {
-        const QRectF dot(156 + i * 10, 7, 6, 6);
+        const QRectF dot(Width - 56 + i * 10, 7, 6, 6);
         p.setBrush(i == Stage ? Accent : QColor(255, 255, 255, i < Stage ? 200 : 70));
         p.drawEllipse(dot);
     }
@@ -322,7 +322,7 @@ QPixmap BannerPicture(int Stage)
     p.setFont(f);
     p.setPen(Qt::white);
     const int stage = Stage < 0 ? 0 : (Stage > 4 ? 4 : Stage);
-    p.drawText(QRectF(50, 17, 158, 20), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRectF(50, 17, Width - 54, 20), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("%1. %2").arg(stage + 1).arg(QLatin1String(StageTitles[stage])));
     return pm;
 }

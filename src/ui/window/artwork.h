@@ -22,8 +22,9 @@ enum TArtwork {
     awWindowIcon,
 };
 
-// The 212 x 40 banner at the top of stage page Stage (0 ... 4).
-QPixmap BannerPicture(int Stage);
+// The banner at the top of stage page Stage (0 ... 4), 40 high and as wide
+// as the page (212 at the design's size).
+QPixmap BannerPicture(int Stage, int Width = 212);
 
 // The picture at its natural size (see TArtwork), sharp on the screen's
 // pixel ratio.

@@ -8,14 +8,24 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "base/format_float.h"
+#include "base/units.h"
 #include "ui/window/artwork.h"
 #include "ui/window/main_form.h"
 #include "ui/widgets/spin_slider_edit.h"
 
 namespace {
 
+// The design's column and page widths; both grow together when a page's
+// content needs more (see BuildColumn).
 constexpr int ColumnWidth = 220;
 constexpr int PageWidth = 212;
+constexpr int PageInset = (ColumnWidth - PageWidth) / 2;
+
+// Marks a page's parts that reach to its right edge and grow with the page,
+// and those centred on it, which move by half the growth.
+constexpr char ReachesPageEdge[] = "ReachesPageEdge";
+constexpr char CentredOnPage[] = "CentredOnPage";
 
 // The section title bands: centred bold text on a dark band.
 QLabel* TitleBand(QWidget* Page, const QString& Text, int Left, int Top, int Width = PageWidth, int Height = 16)
@@ -33,6 +43,7 @@ QLabel* TitleBand(QWidget* Page, const QString& Text, int Left, int Top, int Wid
     p.setColor(QPalette::Window, QColor(92, 108, 128));
     p.setColor(QPalette::WindowText, Qt::white);
     band->setPalette(p);
+    band->setProperty(ReachesPageEdge, true);
     return band;
 }
 
@@ -67,6 +78,7 @@ QLabel* UnitCaption(QWidget* Parent, const QString& Text, int Left, int Top)
     f.setPixelSize(12);
     label->setFont(f);
     label->setGeometry(Left, Top, PageWidth - Left, 16);
+    label->setProperty(ReachesPageEdge, true);
     return label;
 }
 
@@ -76,6 +88,30 @@ QLabel* Picture(QWidget* Parent, const QPixmap& Pixmap, int Left, int Top)
     label->setPixmap(Pixmap);
     label->setGeometry(QRect(QPoint(Left, Top), Pixmap.deviceIndependentSize().toSize()));
     return label;
+}
+
+// Where a widget Gap pixels right of Field goes: its design place, or
+// further right when the field has grown into it.
+int After(const QWidget* Field, int Gap, int DesignLeft)
+{
+    return std::max(DesignLeft, Field->x() + Field->width() + Gap);
+}
+
+// Fields stacked in one column keep one width, that of the widest.
+void SameWidth(std::initializer_list<QWidget*> Fields)
+{
+    int width = 0;
+    for (const QWidget* f : Fields) width = std::max(width, f->width());
+    for (QWidget* f : Fields) f->resize(width, f->height());
+}
+
+// What a field shows for Value (mm for lengths) in Units.
+QString FieldText(const TInputField& Field, TUnits Units, double Value)
+{
+    if (Field.NumberType == ntInteger) return QString::number(static_cast<int>(Value));
+    const bool inch = Units == Inch && Field.SwitchesUnits;
+    return QString::fromStdString(
+        FormatFloat(inch ? Field.InchFormat : Field.Format, inch ? Value / MillimetresPerInch : Value));
 }
 
 QPushButton* Button(QWidget* Parent, const QString& Name, const QString& Text, QRect Geometry)
@@ -118,8 +154,36 @@ QWidget* NewPage(const QString& Name, int Stage)
     f.setPixelSize(13);
     page->setFont(f);
     page->setFixedWidth(PageWidth);
-    Picture(page, BannerPicture(Stage), 0, 0);
+    Picture(page, BannerPicture(Stage), 0, 0)->setObjectName(QStringLiteral("StageBanner"));
     return page;
+}
+
+// How far right a page's visible parts reach, labels and boxes with their
+// whole text.
+int ContentRight(const QWidget* Page)
+{
+    int right = 0;
+    for (const QWidget* w : Page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isHidden() || w->property(ReachesPageEdge).toBool()) continue;
+        const bool text = qobject_cast<const QLabel*>(w) || qobject_cast<const QCheckBox*>(w);
+        right = std::max(right, w->x() + (text ? w->sizeHint().width() : w->width()));
+    }
+    return right;
+}
+
+void WidenPage(QWidget* Page, int Stage, int Width)
+{
+    const int grow = Width - Page->width();
+    if (grow <= 0) return;
+    Page->setFixedWidth(Width);
+    for (QWidget* w : Page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->property(ReachesPageEdge).toBool()) w->resize(w->width() + grow, w->height());
+        if (w->property(CentredOnPage).toBool()) w->move(w->x() + grow / 2, w->y());
+    }
+    if (auto* banner = Page->findChild<QLabel*>(QStringLiteral("StageBanner"), Qt::FindDirectChildrenOnly)) {
+        banner->setPixmap(BannerPicture(Stage, Width));
+        banner->resize(Width, banner->height());
+    }
 }
 
 }  // namespace
@@ -132,6 +196,15 @@ TSpinSliderEdit* TVelmora4DMainForm::MakeField(TInputFieldId Id, QWidget* Page, 
     edit->setObjectName(QLatin1String(f.Name));
     edit->SetUpFrom(f);
     edit->setGeometry(Left, Top, Width, Height);
+    // The design's width, or more where the widest text of the range needs
+    // it. Figures are equally wide in a UI font, so that text is an end of
+    // the range, in one unit or the other.
+    int needed = Width;
+    for (TUnits units : {Metric, Inch}) {
+        for (double value : {f.MinValue, f.MaxValue})
+            needed = std::max(needed, edit->WidthToShow(FieldText(f, units, value)));
+    }
+    edit->resize(needed, Height);
     edit->setAccessibleName(Name);
     if (Buddy) Buddy->setBuddy(edit);
     Fields[Id] = edit;
@@ -176,10 +249,12 @@ QWidget* TVelmora4DMainForm::BuildAdjustBilletTab()
     Picture(page, ArtworkPixmap(awCentreOffset), 157, 70);
     QLabel* x = FieldLabel(page, QStringLiteral("X"), 4, 136, 16, true);
     MakeField(fiXcentreEdit, page, 16, 128, x, QStringLiteral("X offset"));
-    cbFromEdgeX = CheckBox(page, QStringLiteral("cbFromEdgeX"), QStringLiteral("From edge"), {94, 131, 97, 17});
+    cbFromEdgeX = CheckBox(page, QStringLiteral("cbFromEdgeX"), QStringLiteral("From edge"),
+                           {After(XcentreEdit, 5, 94), 131, 97, 17});
     QLabel* z = FieldLabel(page, QStringLiteral("Z"), 4, 168, 16, true);
     MakeField(fiZcentreEdit, page, 16, 160, z, QStringLiteral("Z offset"));
-    cbFromEdgeZ = CheckBox(page, QStringLiteral("cbFromEdgeZ"), QStringLiteral("From edge"), {94, 163, 97, 17});
+    cbFromEdgeZ = CheckBox(page, QStringLiteral("cbFromEdgeZ"), QStringLiteral("From edge"),
+                           {After(ZcentreEdit, 5, 94), 163, 97, 17});
     cbFromEdgeX->setAccessibleName(QStringLiteral("From edge X"));
     cbFromEdgeZ->setAccessibleName(QStringLiteral("From edge Z"));
 
@@ -192,8 +267,9 @@ QWidget* TVelmora4DMainForm::BuildAdjustBilletTab()
 
     TitleBand(page, QStringLiteral("Scale"), 0, 307);
     Picture(page, ArtworkPixmap(awScale), 5, 329);
-    QLabel* percent = UnitCaption(page, QStringLiteral("%"), 170, 347);
-    MakeField(fiScale, page, 91, 342, percent, QStringLiteral("Scale"));
+    MakeField(fiScale, page, 91, 342, nullptr, QStringLiteral("Scale"));
+    SameWidth({RadiusValue, LengthEdit, Scale});
+    UnitCaption(page, QStringLiteral("%"), After(Scale, 6, 170), 347)->setBuddy(Scale);
     return page;
 }
 
@@ -221,28 +297,39 @@ QWidget* TVelmora4DMainForm::BuildMachiningTab()
     Picture(page, ArtworkPixmap(awMachining), 5, 70);
     QLabel* angle = FieldLabel(page, QStringLiteral("Angle"), 67, 76, 107);
     MakeField(fiAngularIncEdit, page, 107, 72, angle, QStringLiteral("Angle"));
-    UnitCaption(page, QStringLiteral("deg"), 183, 78);
     QLabel* linear = FieldLabel(page, QStringLiteral("Linear"), 66, 108, 107);
     MakeField(fiLinearIncEdit, page, 107, 104, linear, QStringLiteral("Linear"));
-    LinearUnitLabel = UnitCaption(page, QStringLiteral("mm"), 183, 110);
+    SameWidth({AngularIncEdit, LinearIncEdit});
+    UnitCaption(page, QStringLiteral("deg"), After(AngularIncEdit, 3, 183), 78);
+    LinearUnitLabel = UnitCaption(page, QStringLiteral("mm"), After(LinearIncEdit, 3, 183), 110);
 
     QLabel* maxDepth = TitleBand(page, QStringLiteral("Max Cut Depth from centre"), 0, 152);
     MakeField(fiMaxDepthEdit, page, 75, 175, maxDepth, QStringLiteral("Max Cut Depth from centre"));
-    MaxDepthUnitLabel = UnitCaption(page, QStringLiteral("mm"), 153, 180);
-
     QLabel* roughing = TitleBand(page, QStringLiteral("Roughing Cut(s) Depth"), 0, 216);
     ApplyRoughing = Button(page, QStringLiteral("ApplyRoughing"), QStringLiteral("Apply >"), {20, 240, 52, 25});
     MakeField(fiMaxCutDepth, page, 75, 239, roughing, QStringLiteral("Roughing Cut(s) Depth"));
-    MaxCutUnitLabel = UnitCaption(page, QStringLiteral("mm"), 153, 244);
+    SameWidth({MaxDepthEdit, MaxCutDepth});
+    MaxDepthUnitLabel = UnitCaption(page, QStringLiteral("mm"), After(MaxDepthEdit, 5, 153), 180);
+    MaxCutUnitLabel = UnitCaption(page, QStringLiteral("mm"), After(MaxCutDepth, 5, 153), 244);
 
     QLabel* included = TitleBand(page, QStringLiteral("Included Angle"), 25, 278, 189, 20);
     cbUseAngle = CheckBox(page, QStringLiteral("cbUseAngle"), QString(), {6, 280, 19, 17});
     cbUseAngle->setAccessibleName(QStringLiteral("Included Angle"));
     included->setBuddy(cbUseAngle);
+    constexpr int AngleWidth = 54;
     QLabel* start = FieldLabel(page, QStringLiteral("Start"), 15, 309, 43);
-    MakeField(fiStartAngle, page, 43, 304, start, QStringLiteral("Start"), 54, 26);
+    MakeField(fiStartAngle, page, 43, 304, start, QStringLiteral("Start"), AngleWidth, 26);
     QLabel* end = FieldLabel(page, QStringLiteral("End"), 112, 309, 139);
-    MakeField(fiEndAngle, page, 139, 304, end, QStringLiteral("End"), 54, 26);
+    MakeField(fiEndAngle, page, 139, 304, end, QStringLiteral("End"), AngleWidth, 26);
+    SameWidth({StartAngle, EndAngle});
+    if (StartAngle->width() > AngleWidth) {
+        // Grown fields leave the design's places: the row closes up from the
+        // page's left edge, and what it still lacks widens the column.
+        start->move(4, start->y());
+        StartAngle->move(start->x() + start->width() + 2, StartAngle->y());
+        end->move(After(StartAngle, 6, 0), end->y());
+        EndAngle->move(After(end, 2, 0), EndAngle->y());
+    }
 
     TitleBand(page, QStringLiteral("Generate Toolpath"), 0, 344);
     ToolpathButt = PictureButton(page, QStringLiteral("ToolpathButt"), QStringLiteral("Round"), awRound, {2, 364, 70, 49});
@@ -253,6 +340,7 @@ QWidget* TVelmora4DMainForm::BuildMachiningTab()
     AcrossButt->setProperty("Tag", mkLinear);
     SaveFNC = PictureButton(page, QStringLiteral("SaveFNC"), QStringLiteral("Save to FNC"), awSaveFNC, {40, 416, 137, 49});
     SaveFNC->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    for (QToolButton* b : {ToolpathButt, SpiralButt, AcrossButt, SaveFNC}) b->setProperty(CentredOnPage, true);
     return page;
 }
 
@@ -264,8 +352,10 @@ QWidget* TVelmora4DMainForm::BuildPrevNextPanel()
     f.setPixelSize(13);
     panel->setFont(f);
     panel->setFixedHeight(40);
-    PrevButt = Button(panel, QStringLiteral("PrevButt"), QStringLiteral("< Prev"), {24, 8, 75, 25});
-    NextButt = Button(panel, QStringLiteral("NextButt"), QStringLiteral("Next >"), {120, 8, 75, 25});
+    // Centred under the pages, however wide they came out.
+    const int shift = (MainPanel->width() - ColumnWidth) / 2;
+    PrevButt = Button(panel, QStringLiteral("PrevButt"), QStringLiteral("< Prev"), {24 + shift, 8, 75, 25});
+    NextButt = Button(panel, QStringLiteral("NextButt"), QStringLiteral("Next >"), {120 + shift, 8, 75, 25});
     PrevButt->setAccessibleDescription(QStringLiteral("Go to previous stage of the process"));
     NextButt->setAccessibleDescription(QStringLiteral("Go to next stage of the process"));
     return panel;
@@ -280,13 +370,15 @@ QFrame* TVelmora4DMainForm::BuildStatusBlock()
     QFont small = panel->font();
     small.setPixelSize(11);
     panel->setFont(small);
+    // The pages, built first, have settled the column's width.
+    const int columnWidth = MainPanel->width();
     Caption(panel, QStringLiteral("Length:"), 8, 3);
     Caption(panel, QStringLiteral("Radius:"), 8, 19);
-    const auto value = [panel](const QString& Name, int Left, int Top, const QString& Accessible) {
+    const auto value = [panel, columnWidth](const QString& Name, int Left, int Top, const QString& Accessible) {
         QLabel* label = Caption(panel, QStringLiteral("0"), Left, Top);
         label->setObjectName(Name);
         // To the separator line, or to the column's edge.
-        label->setFixedWidth((Left < 112 ? 110 : ColumnWidth - 2) - Left);
+        label->setFixedWidth((Left < 112 ? 110 : columnWidth - 2) - Left);
         label->setAccessibleName(Accessible);
         return label;
     };
@@ -328,7 +420,7 @@ QFrame* TVelmora4DMainForm::BuildStatusBlock()
     // grows by its height so nothing else moves.
     OutsideBilletLabel = new QLabel(QStringLiteral("Model reaches outside the billet"), panel);
     OutsideBilletLabel->setObjectName(QStringLiteral("OutsideBilletLabel"));
-    OutsideBilletLabel->setGeometry(2, 79, ColumnWidth - 4, 16);
+    OutsideBilletLabel->setGeometry(2, 79, columnWidth - 4, 16);
     OutsideBilletLabel->setAlignment(Qt::AlignCenter);
     OutsideBilletLabel->setAutoFillBackground(true);
     QPalette warn = OutsideBilletLabel->palette();
@@ -347,7 +439,6 @@ void TVelmora4DMainForm::BuildColumn()
 {
     MainPanel = new QWidget;
     MainPanel->setObjectName(QStringLiteral("MainPanel"));
-    MainPanel->setFixedWidth(ColumnWidth);
     auto* column = new QVBoxLayout(MainPanel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -359,12 +450,19 @@ void TVelmora4DMainForm::BuildColumn()
     AdjustBilletTab = BuildAdjustBilletTab();
     SetupToolTab = BuildSetupToolTab();
     MachiningTab = BuildMachiningTab();
-    // Pages sit 4 pixels in from the column's left edge, as inside a page frame.
-    for (QWidget* page : {LoadModelTab, AdjustModelTab, AdjustBilletTab, SetupToolTab, MachiningTab}) {
+    QWidget* const pages[] = {LoadModelTab, AdjustModelTab, AdjustBilletTab, SetupToolTab, MachiningTab};
+    // The pages keep one width: the design's, or what the widest content
+    // needs once fields have grown for their longest text.
+    int pageWidth = PageWidth;
+    for (const QWidget* page : pages) pageWidth = std::max(pageWidth, ContentRight(page));
+    for (int stage = 0; stage < 5; ++stage) WidenPage(pages[stage], stage, pageWidth);
+    MainPanel->setFixedWidth(pageWidth + 2 * PageInset);
+    // Pages sit a few pixels in from the column's left edge, as inside a page frame.
+    for (QWidget* page : pages) {
         auto* holder = new QWidget;
         holder->setObjectName(page->objectName() + QStringLiteral("Sheet"));
         auto* l = new QHBoxLayout(holder);
-        l->setContentsMargins(4, 0, 4, 0);
+        l->setContentsMargins(PageInset, 0, PageInset, 0);
         l->addWidget(page);
         PageControl->addWidget(holder);
     }

@@ -40,8 +40,10 @@ private slots:
         QVERIFY(run.Show());
         QCOMPARE(form.windowTitle(), QStringLiteral("Velmora 4D - Rotary CAM"));
         QCOMPARE(form.centralWidget()->size(), QSize(820, 680));
-        QCOMPARE(form.MainPanel->width(), 220);
-        QCOMPARE(form.SceneViewer->width(), 600);
+        // The column is the design's 220 pixels, or wider where fields need
+        // it for their longest text (see the fields test); the view has the rest.
+        QVERIFY(form.MainPanel->width() >= 220);
+        QCOMPARE(form.SceneViewer->width() + form.MainPanel->width(), 820);
         QCOMPARE(form.PageControl->count(), 5);
         QCOMPARE(form.CurrentStage(), 0);
 
