@@ -1,4 +1,5 @@
 // Placement: rotation, the model-and-billet update, billet placement and sizing, the two scale steps.
+#include <algorithm>
 #include <cmath>
 
 #include "model/model_scene.h"
@@ -13,6 +14,17 @@ double FittedRadius(float Cx, float Cz, float Width, float Depth)
     const double a = std::fabs(static_cast<double>(Cx)) + static_cast<double>(Width) / 2.0;
     const double b = std::fabs(static_cast<double>(Cz)) + static_cast<double>(Depth) / 2.0;
     return std::sqrt(a * a + b * b);
+}
+
+// A size the job works out, kept within its field's range (a billet at least
+// 1 mm long, at most 500 mm in radius) but not rounded to it.
+double InFieldRange(TInputFieldId Field, double Value)
+{
+    const TInputField& f = InputField(Field);
+    // A size that is not a number reads back as the field's least value.
+    if (std::isnan(Value)) return FieldValueAfterSet(f, Metric, Value);
+    if (f.MinValue != f.MaxValue) Value = std::clamp(Value, f.MinValue, f.MaxValue);
+    return Value;
 }
 
 }  // namespace
@@ -49,17 +61,15 @@ void TModelScene::UpdateModelAndBillet(TBilletSizing Sizing)
 {
     Host().ProcessEvents();
     if (!MeasureModel()) return;
-    UpdatingBillet = true;
     SizeBoundsBox();
     // The axis as it stands now: PlaceBillet below moves it afterwards.
     FCentreX = CentreLine.Position.x;
     FCentreY = CentreLine.Position.y;
     FCentreZ = CentreLine.Position.z;
-    FRadius = FittedRadius(FCentreX, FCentreZ, ModelBounds.Width, ModelBounds.Depth);
-    if (Sizing == bsFitModel) FBilletLength = ModelBounds.Height;
+    FRadius = InFieldRange(fiRadiusValue, FittedRadius(FCentreX, FCentreZ, ModelBounds.Width, ModelBounds.Depth));
+    if (Sizing == bsFitModel) FBilletLength = InFieldRange(fiLengthEdit, ModelBounds.Height);
     PlaceBillet();
     UpdateSizeDisplay(Sizing);
-    UpdatingBillet = false;
 }
 
 void TModelScene::PlaceBillet()
@@ -79,28 +89,28 @@ void TModelScene::PlaceBillet()
 
 void TModelScene::FitBillet(TBilletSizing Sizing)
 {
-    FBilletLength = ModelBounds.Height;
-    FRadius = FittedRadius(CentreLine.Position.x, CentreLine.Position.z, ModelBounds.Width, ModelBounds.Depth);
-    // The billet ends up as the fields show it where their text changes;
-    // where it does not, the exact fit stays.
-    SetBilletRadius(FRadius, Sizing);
-    SetBilletLength(FBilletLength, Sizing);
+    FBilletLength = InFieldRange(fiLengthEdit, ModelBounds.Height);
+    FRadius = InFieldRange(fiRadiusValue, FittedRadius(CentreLine.Position.x, CentreLine.Position.z, ModelBounds.Width,
+                                                       ModelBounds.Depth));
+    PlaceBillet();
+    // The fit shows its result on any page.
+    ShowBilletSize();
+    UpdateSizeDisplay(Sizing);
 }
 
 void TModelScene::SetBilletRadius(double Value, TBilletSizing Sizing)
 {
-    if (ShowInField(fiRadiusValue, Value, ShownRadius)) BilletRadiusChanged(ShownRadius, Sizing);
+    BilletRadiusChanged(AsShown(fiRadiusValue, Value), Sizing);
 }
 
 void TModelScene::SetBilletLength(double Value, TBilletSizing Sizing)
 {
-    if (ShowInField(fiLengthEdit, Value, ShownLength)) BilletLengthChanged(ShownLength, Sizing);
+    BilletLengthChanged(AsShown(fiLengthEdit, Value), Sizing);
 }
 
 void TModelScene::BilletRadiusChanged(double Value, TBilletSizing Sizing)
 {
     ShownRadius = Value;
-    if (UpdatingBillet) return;
     FRadius = Value;
     PlaceBillet();
     UpdateSizeDisplay(Sizing);
@@ -119,11 +129,14 @@ void TModelScene::UpdateSizeDisplay(TBilletSizing Sizing)
     FModelSizeX = ModelBounds.Width;
     FModelSizeY = ModelBounds.Height;
     FModelSizeZ = ModelBounds.Depth;
-    if (Sizing == bsFitModel) {
-        SetBilletLength(FBilletLength, Sizing);
-        SetBilletRadius(FRadius, Sizing);
-    }
+    if (Sizing == bsFitModel) ShowBilletSize();
     Host().SizeDisplayChanged();
+}
+
+void TModelScene::ShowBilletSize()
+{
+    ShownRadius = AsShown(fiRadiusValue, FRadius);
+    ShownLength = AsShown(fiLengthEdit, FBilletLength);
 }
 
 void TModelScene::PreviewScale(double Percent)

@@ -1,11 +1,10 @@
-// Opening a model: reset, read, measure, centre, the inch question; and the field emulation for callers without a window.
+// Opening a model: reset, read, measure, centre, the inch question.
 #include "model/model_scene.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 
-#include "base/format_float.h"
 #include "base/input_fields.h"
 #include "model/model_file.h"
 #include "model/orientation.h"
@@ -17,13 +16,6 @@ namespace {
 TModelHost DefaultHost;
 const TUnits DefaultUnits = Metric;
 
-// The text a field shows for a value, in the display units of Units.
-std::string Shown(const TInputField& F, TUnits Units, double Value)
-{
-    const bool inch = Units == Inch && F.SwitchesUnits;
-    return FormatFloat(inch ? F.InchFormat : F.Format, inch ? Value / MillimetresPerInch : Value);
-}
-
 }  // namespace
 
 TModelScene::TModelScene(TModelHost* Host, const TUnits* Units)
@@ -33,16 +25,9 @@ TModelScene::TModelScene(TModelHost* Host, const TUnits* Units)
 
 void TModelScene::SetHost(TModelHost* Host) { FHost = Host ? Host : &DefaultHost; }
 
-bool TModelScene::ShowInField(TInputFieldId Field, double Value, double& ShownValue) const
+double TModelScene::AsShown(TInputFieldId Field, double Value) const
 {
-    // As a field does it: the value is limited and shown in the field's
-    // format for the units; only a changed text counts, and then the value
-    // is the one read back from the text.
-    const TInputField& f = InputField(Field);
-    const double now = FieldValueAfterSet(f, *FUnits, Value);
-    if (Shown(f, *FUnits, now) == Shown(f, *FUnits, ShownValue)) return false;
-    ShownValue = now;
-    return true;
+    return FieldValueAfterSet(InputField(Field), *FUnits, Value);
 }
 
 TLoadOutcome TModelScene::LoadModel(const std::string& FileName, TBilletSizing Sizing)

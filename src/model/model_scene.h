@@ -57,8 +57,8 @@ struct TLoadOutcome {
 
 class TModelScene {
 public:
-    // Units: the display units, which decide how the billet fields round
-    // (see SetBilletRadius); null for millimetres.
+    // Units: the display units, in which the billet fields show the billet's
+    // size and read what is entered; null for millimetres.
     explicit TModelScene(TModelHost* Host = nullptr, const TUnits* Units = nullptr);
     void SetHost(TModelHost* Host);
     TModelHost& Host() const { return *FHost; }
@@ -80,9 +80,6 @@ public:
     float FModelSizeX = 0.0f, FModelSizeY = 0.0f, FModelSizeZ = 0.0f;
     double LastScale = 1.0;
     double QuickScale = 1.0;
-    // Set while UpdateModelAndBillet runs: the radius it shows in its field
-    // is not taken back as the user's.
-    bool UpdatingBillet = false;
 
     // The placement as the user set it.
     TCentreOffset CentreOffset;
@@ -90,7 +87,9 @@ public:
     // The setting Scale (a factor), as last applied.
     double ScaleSetting = 1.0;
     // The billet's radius and length as their fields show them: rounded to
-    // the fields' formats in the display units.
+    // the fields' formats in the display units. Only what is entered in a
+    // field becomes the billet's size as shown; a size the job works out
+    // (fitted to the model) is kept exact and only shown rounded.
     double ShownRadius = 0.0, ShownLength = 0.0;
 
     // Opening a model. Checks that the file exists (else "File does not
@@ -118,17 +117,15 @@ public:
     // the axis to the centre offset.
     void UpdateModelAndBillet(TBilletSizing Sizing);
     void PlaceBillet();
-    // The billet just round the model about the current axis, through the
-    // billet fields' rounding (SetBilletRadius, SetBilletLength).
+    // The billet just round the model about the current axis, shown in the
+    // billet fields on any page.
     void FitBillet(TBilletSizing Sizing);
     // The billet size as a value entered in its field: limited to the
-    // field's range and rounded to what it shows; a value that shows as the
-    // field already does changes nothing, else the billet takes the value
-    // shown (BilletRadiusChanged, BilletLengthChanged).
+    // field's range and rounded to what it shows, which the billet takes.
     void SetBilletRadius(double Value, TBilletSizing Sizing);
     void SetBilletLength(double Value, TBilletSizing Sizing);
-    // The billet field now shows Value: the billet takes it (the radius not
-    // while UpdatingBillet), is placed again and the sizes are shown.
+    // The billet field now shows Value (typed by the user): the billet takes
+    // it, is placed again and the sizes are shown.
     void BilletRadiusChanged(double Value, TBilletSizing Sizing);
     void BilletLengthChanged(double Value, TBilletSizing Sizing);
     // Scale in two steps: the preview scales the drawing only; applying it
@@ -140,14 +137,15 @@ public:
     // Copies the bounds-box size into FModelSize*, shows the billet's size
     // in its fields with bsFitModel, and tells the host.
     void UpdateSizeDisplay(TBilletSizing Sizing);
+    // The billet fields show the billet's size.
+    void ShowBilletSize();
 
 private:
     TModelHost* FHost;
     const TUnits* FUnits;
     void SizeBoundsBox();
-    // Puts Value into a billet field's shown value by the field's rules;
-    // true when what the field shows changed.
-    bool ShowInField(TInputFieldId Field, double Value, double& Shown) const;
+    // Value as the field shows it, in the display units.
+    double AsShown(TInputFieldId Field, double Value) const;
     void TranslateMesh(const TVector3f& Offset);
     // TranslateMesh, then MeasureModel.
     bool TranslateAndMeasure(const TVector3f& Offset);

@@ -60,23 +60,23 @@ TEST_F(Placement, FitFollowsTheAxisAndTheEdge)
     S.UpdateModelAndBillet(bsFitModel);
     S.FitBillet(bsFitModel);
     EXPECT_FLOAT_EQ(S.CentreLine.Position.x, 5.0f);
-    EXPECT_NEAR(S.FRadius, 29.155, 1e-9);  // sqrt(25^2 + 15^2), through the field's three decimals
-    EXPECT_NEAR(S.ShownRadius, 29.155, 1e-9);
+    EXPECT_DOUBLE_EQ(S.FRadius, std::sqrt(25.0 * 25.0 + 15.0 * 15.0)) << "the fit is exact";
+    EXPECT_DOUBLE_EQ(S.ShownRadius, 29.155) << "and shown to the field's three decimals";
 
     S.SetCentreOffset({0.0, 0.0, 0.0, true, false});
     S.UpdateModelAndBillet(bsFitModel);
     S.FitBillet(bsFitModel);
     EXPECT_FLOAT_EQ(S.CentreLine.Position.x, -20.0f);
-    EXPECT_NEAR(S.FRadius, 42.72, 1e-9);  // sqrt(40^2 + 15^2)
+    EXPECT_DOUBLE_EQ(S.FRadius, std::sqrt(40.0 * 40.0 + 15.0 * 15.0));
     EXPECT_EQ(S.Billet.Radius, static_cast<float>(S.FRadius));
 }
 
-TEST(PlacementUnits, BilletFieldsRoundInTheDisplayUnits)
+TEST(PlacementUnits, BilletFieldsShowTheFitInTheDisplayUnits)
 {
     // sqrt(25^2 + 15^2) = 29.1548 mm = 1.147827 in.
     const struct {
         TUnits Units;
-        double Radius;
+        double Shown;
     } cases[] = {{Metric, 29.155}, {Inch, 1.1478 * 25.4}};
     for (const auto& c : cases) {
         TScratchDir dir;
@@ -86,24 +86,38 @@ TEST(PlacementUnits, BilletFieldsRoundInTheDisplayUnits)
         s.SetCentreOffset({5.0, 0.0, 0.0, false, false});
         s.UpdateModelAndBillet(bsKeepUsers);
         s.FitBillet(bsKeepUsers);
-        EXPECT_NEAR(s.FRadius, c.Radius, 1e-9) << (c.Units == Inch ? "inch" : "mm");
-        EXPECT_NEAR(s.ShownRadius, c.Radius, 1e-9);
+        EXPECT_NEAR(s.ShownRadius, c.Shown, 1e-9) << (c.Units == Inch ? "inch" : "mm");
+        EXPECT_DOUBLE_EQ(s.FRadius, std::sqrt(25.0 * 25.0 + 15.0 * 15.0));
+        // An entered size is taken as its field shows it.
+        s.SetBilletRadius(31.23456, bsKeepUsers);
+        EXPECT_NEAR(s.FRadius, c.Units == Inch ? 1.2297 * 25.4 : 31.235, 1e-9);
     }
 }
 
-TEST_F(Placement, AValueThatShowsAsBeforeChangesNothing)
+TEST_F(Placement, TheFitStaysExactWhateverTheFieldsShowedBefore)
 {
+    // The update shows the new fit; the fit button after it finds the same
+    // text in the fields. The billet must be the exact fit either way, as
+    // the batch tool and the window each come to it by one of the two.
     S.SetCentreOffset({5.0, 0.0, 0.0, false, false});
     S.UpdateModelAndBillet(bsFitModel);
     S.UpdateModelAndBillet(bsFitModel);
-    // The update shows 29.155 but keeps the exact fit as the radius.
-    ASSERT_NEAR(S.FRadius, std::sqrt(25.0 * 25.0 + 15.0 * 15.0), 1e-9);
-    ASSERT_DOUBLE_EQ(S.ShownRadius, 29.155);
-    S.SetBilletRadius(29.1549, bsKeepUsers);
-    EXPECT_NEAR(S.FRadius, std::sqrt(25.0 * 25.0 + 15.0 * 15.0), 1e-9) << "same text, no change";
+    const double fit = std::sqrt(25.0 * 25.0 + 15.0 * 15.0);
+    EXPECT_DOUBLE_EQ(S.FRadius, fit);
+    S.FitBillet(bsKeepUsers);
+    EXPECT_DOUBLE_EQ(S.FRadius, fit);
+    EXPECT_EQ(S.Billet.Radius, static_cast<float>(fit)) << "the billet drawn and cut is the one the job holds";
     S.SetBilletRadius(29.16, bsKeepUsers);
     EXPECT_DOUBLE_EQ(S.FRadius, 29.16);
     EXPECT_EQ(S.Billet.Radius, 29.16f);
+}
+
+TEST_F(Placement, AFittedLengthIsKeptWithinItsFieldsRangeNotRounded)
+{
+    Open({40.0f, 12.3456789f, 30.0f});
+    EXPECT_FLOAT_EQ(static_cast<float>(S.FBilletLength), 12.3456789f);
+    EXPECT_DOUBLE_EQ(S.ShownLength, 12.346);
+    EXPECT_EQ(S.Billet.Height, static_cast<float>(S.FBilletLength));
 }
 
 TEST_F(Placement, UpdateFitsRadiusToTheAxisBeforeMovingIt)
@@ -116,7 +130,6 @@ TEST_F(Placement, UpdateFitsRadiusToTheAxisBeforeMovingIt)
     S.UpdateModelAndBillet(bsFitModel);
     EXPECT_NEAR(S.FRadius, std::sqrt(25.0 * 25.0 + 15.0 * 15.0), 1e-9);
     EXPECT_FLOAT_EQ(S.FCentreX, 5.0f);
-    EXPECT_FALSE(S.UpdatingBillet);
 }
 
 TEST_F(Placement, ZOffsetFromEdgeUsesDepth)
@@ -143,12 +156,8 @@ TEST_F(Placement, BilletStageKeepsTheUsersLengthAndFields)
     EXPECT_EQ(S.ShownLength, 80.0);
 }
 
-TEST_F(Placement, RadiusFieldIsIgnoredDuringTheUpdateButTakenOtherwise)
+TEST_F(Placement, ATypedRadiusHoldsUntilTheNextUpdate)
 {
-    S.UpdatingBillet = true;
-    S.BilletRadiusChanged(70.0, bsKeepUsers);
-    EXPECT_DOUBLE_EQ(S.FRadius, 25.0);
-    S.UpdatingBillet = false;
     S.BilletRadiusChanged(70.0, bsKeepUsers);
     EXPECT_DOUBLE_EQ(S.FRadius, 70.0);
     EXPECT_EQ(S.Billet.Radius, 70.0f);

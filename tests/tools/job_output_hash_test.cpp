@@ -159,8 +159,10 @@ const TCase Cases[] = {
      0xb012efc859c07446, 0xc9b6a5b07f8397c0},
     {"RookSpiral", bdRook, With(Fine, {"-s", "spiral"}),
      0xdc26e60086b5dddb, 0xc00e18adac76c9b6},
+    // The passes span the billet as fitted (90 mm), no longer the length
+    // as its field showed it in inches (3.5433 in, 0.0002 mm shorter).
     {"RookLinear", bdRook, With(Fine, {"-s", "linear", "--units", "inch"}),
-     0x51e2a12d14d13a42, 0xb0de3aeccadfd183},
+     0xabcabb3ac2700267, 0xcec87d21f6a63fb9},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bodies, JobOutputHash, ::testing::ValuesIn(Cases),

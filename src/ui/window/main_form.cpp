@@ -209,7 +209,6 @@ void TVelmora4DMainForm::FormCreate()
     scene.FBilletLength = 0.0;
     scene.LastScale = 1.0;
     Job->ResetToolpath();
-    scene.UpdatingBillet = false;
 
     // Each field clamps the stored value, and its handler writes the clamped
     // value back into the settings. The handler runs here whether or not the

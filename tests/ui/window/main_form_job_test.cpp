@@ -11,6 +11,8 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "ui/main_form_fixture.h"
@@ -62,6 +64,30 @@ QByteArray ReadAll(const QString& File)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A box of Size with its corner at Origin, turned by AboutX then AboutZ
+// degrees about its corner.
+bool WriteTiltedBoxStl(const QString& FileName, TVector3f Size, TVector3f Origin, double AboutX, double AboutZ)
+{
+    const double ax = AboutX * std::numbers::pi / 180.0, az = AboutZ * std::numbers::pi / 180.0;
+    const auto turn = [&](double x, double y, double z) {
+        const double y1 = y * std::cos(ax) - z * std::sin(ax), z1 = y * std::sin(ax) + z * std::cos(ax);
+        const double x2 = x * std::cos(az) - y1 * std::sin(az), y2 = x * std::sin(az) + y1 * std::cos(az);
+        return TVector3f{float(x2 + Origin.x), float(y2 + Origin.y), float(z1 + Origin.z)};
+    };
+    TMeshObject mo;
+    const double w = Size.x, h = Size.y, d = Size.z;
+    const TVector3f c[8] = {turn(0, 0, 0), turn(w, 0, 0), turn(w, h, 0), turn(0, h, 0),
+                            turn(0, 0, d), turn(w, 0, d), turn(w, h, d), turn(0, h, d)};
+    const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                              {3, 6, 2}, {3, 7, 6}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
+    for (const auto& f : faces)
+        for (int k : f) mo.Vertices.push_back(c[k]);
+    TFreeForm model;
+    model.MeshObjects.push_back(mo);
+    std::string error;
+    return WriteStlFile(model, QFile::encodeName(FileName).toStdString(), error);
+}
+
 }  // namespace
 
 class MainFormJobTest : public QObject {
@@ -70,6 +96,30 @@ class MainFormJobTest : public QObject {
     QTemporaryDir Files;
     // 40 x 60 x 30 mm: the fitted billet has radius 25 and length 60.
     QString Box;
+
+    // The window's program under Name in a folder of its own; the batch
+    // tool's under the same name in another (the program carries its name).
+    QByteArray SavedByWindow(TVelmora4DMainForm& Form, const QString& Name)
+    {
+        const QString file = Files.filePath(QStringLiteral("window/") + Name + QStringLiteral(".fnc"));
+        QDir(Files.path()).mkpath(QStringLiteral("window"));
+        TFNCTarget target;
+        target.FileName = QFile::encodeName(file).toStdString();
+        std::string error;
+        const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+        if (Form.Job->SaveProgram(pfFNC, target, date.toStdString(), error) != srWritten) return {};
+        return ReadAll(file);
+    }
+    QByteArray SavedByBatch(const QString& Model, const QString& Name, QStringList Options)
+    {
+        const QString file = Files.filePath(QStringLiteral("batch/") + Name + QStringLiteral(".fnc"));
+        QDir(Files.path()).mkpath(QStringLiteral("batch"));
+        QProcess batch;
+        batch.start(QStringLiteral(VELMORA_BATCH_TOOL),
+                    QStringList{Model, QStringLiteral("-q"), QStringLiteral("-o"), file} + Options);
+        if (!batch.waitForFinished(120000) || batch.exitCode() != 0) return {};
+        return ReadAll(file);
+    }
 
 private slots:
     void initTestCase()
@@ -435,6 +485,35 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("SCALE=1.5\n")), qPrintable(text));
     }
 
+    void WindowAndBatchToolAgreeOnAnOddBody()
+    {
+        // Sizes and a place that are not round numbers, turned about two
+        // axes, so that the billet fitted round it is nowhere a round number
+        // either; opened, sized by the update alone and cut with the values
+        // typed in, without Auto Size.
+        const QString model = Files.filePath(QStringLiteral("odd body.stl"));
+        QVERIFY(WriteTiltedBoxStl(model, {31.73f, 47.31f, 22.87f}, {12.37f, -4.81f, 7.93f}, 17.3, 8.9));
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, model);
+        QTRY_VERIFY(Settled(form));
+        ClickNext(form, 3);
+        TypeInto(form.ToolDiamEdit, QStringLiteral("6"));
+        ClickNext(form, 1);
+        TypeInto(form.AngularIncEdit, QStringLiteral("10"));
+        TypeInto(form.LinearIncEdit, QStringLiteral("3"));
+        TypeInto(form.MaxDepthEdit, QStringLiteral("1"));
+        if (form.ReverseCheck->isChecked()) form.ReverseCheck->trigger();
+        QTest::mouseClick(form.ToolpathButt, Qt::LeftButton);
+        QVERIFY(form.Job->Toolpath.LinearCount > 100);
+        QCOMPARE(SavedByWindow(form, QStringLiteral("odd")),
+                 SavedByBatch(model, QStringLiteral("odd"),
+                              {QStringLiteral("--tool-diameter"), QStringLiteral("6"), QStringLiteral("--angle-step"),
+                               QStringLiteral("10"), QStringLiteral("--linear-step"), QStringLiteral("3"),
+                               QStringLiteral("--max-depth"), QStringLiteral("1"), QStringLiteral("--no-reverse")}));
+    }
+
     void WindowAndBatchToolWriteTheSameProgram()
     {
         const QString model = QStringLiteral(VELMORA_DATA_DIR "/rook.stl");
@@ -464,28 +543,13 @@ private slots:
         QTest::mouseClick(form.ToolpathButt, Qt::LeftButton);
         QTest::mouseClick(form.ApplyRoughing, Qt::LeftButton);
 
-        const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-        // The same name in two folders: the program carries its file name.
-        QVERIFY(QDir(Files.path()).mkpath(QStringLiteral("window")) && QDir(Files.path()).mkpath(QStringLiteral("batch")));
-        const QString fromWindow = Files.filePath(QStringLiteral("window/rook.fnc"));
-        TFNCTarget target;
-        target.FileName = QFile::encodeName(fromWindow).toStdString();
-        std::string error;
-        QCOMPARE(form.Job->SaveProgram(pfFNC, target, date.toStdString(), error), srWritten);
-
-        const QString fromBatch = Files.filePath(QStringLiteral("batch/rook.fnc"));
-        QProcess batch;
-        batch.start(QStringLiteral(VELMORA_BATCH_TOOL),
-                    {model, QStringLiteral("-q"), QStringLiteral("-o"), fromBatch, QStringLiteral("--rotate"),
-                     QStringLiteral("0,30,0"), QStringLiteral("--offset"), QStringLiteral("2,0"),
-                     QStringLiteral("--tool-diameter"), QStringLiteral("4"), QStringLiteral("--angle-step"),
-                     QStringLiteral("10"), QStringLiteral("--linear-step"), QStringLiteral("3"),
-                     QStringLiteral("--roughing"), QStringLiteral("5")});
-        QVERIFY(batch.waitForFinished(120000));
-        QCOMPARE(batch.exitCode(), 0);
-        const QByteArray a = ReadAll(fromWindow), b = ReadAll(fromBatch);
+        const QByteArray a = SavedByWindow(form, QStringLiteral("rook"));
         QVERIFY(a.size() > 1000);
-        QVERIFY(a == b);
+        QCOMPARE(a, SavedByBatch(model, QStringLiteral("rook"),
+                                 {QStringLiteral("--rotate"), QStringLiteral("0,30,0"), QStringLiteral("--offset"),
+                                  QStringLiteral("2,0"), QStringLiteral("--tool-diameter"), QStringLiteral("4"),
+                                  QStringLiteral("--angle-step"), QStringLiteral("10"), QStringLiteral("--linear-step"),
+                                  QStringLiteral("3"), QStringLiteral("--roughing"), QStringLiteral("5")}));
     }
 };
 
