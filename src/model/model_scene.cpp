@@ -30,6 +30,42 @@ double TModelScene::AsShown(TInputFieldId Field, double Value) const
     return FieldValueAfterSet(InputField(Field), *FUnits, Value);
 }
 
+namespace {
+
+// Whether a triangle has corners that are all numbers: one the probe can
+// touch. A file's triangle list is searched only until the first.
+bool HasUsableTriangle(const TFreeForm& Model)
+{
+    const auto finite = [](const TVector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    for (const TMeshObject& mo : Model.MeshObjects) {
+        if (mo.Mode != momTriangles) continue;
+        for (std::size_t i = 0; i + 2 < mo.Vertices.size(); i += 3)
+            if (finite(mo.Vertices[i]) && finite(mo.Vertices[i + 1]) && finite(mo.Vertices[i + 2])) return true;
+    }
+    bool found = false;
+    ForEachTriangle(Model, [&](const TVector3f& a, const TVector3f& b, const TVector3f& c) {
+        found = found || (finite(a) && finite(b) && finite(c));
+    });
+    return found;
+}
+
+}  // namespace
+
+void TModelScene::ClearSizes()
+{
+    ModelBounds = TBoundsBoxData{};
+    CentreLine = TCentreLineData{};
+    Billet = TBilletData{};
+    EndPoint1 = {70.0f};
+    EndPoint2 = {-70.0f};
+    ModelMin = ModelMax = {};
+    FModelSizeX = FModelSizeY = FModelSizeZ = 0.0f;
+    FRadius = Billet.Radius;
+    FBilletLength = 0.0;
+    ShowBilletSize();
+    Host().SizeDisplayChanged();
+}
+
 TLoadOutcome TModelScene::LoadModel(const std::string& FileName, TBilletSizing Sizing)
 {
     std::error_code ec;
@@ -40,9 +76,18 @@ TLoadOutcome TModelScene::LoadModel(const std::string& FileName, TBilletSizing S
     // Remembered before the read, so that a file that fails is offered again.
     Host().SetLastOpenFile(FileName);
     std::string error;
-    const bool read = ReadModelFile(FileName, Model3D, error);
+    bool read = ReadModelFile(FileName, Model3D, error);
+    if (read && !HasUsableTriangle(Model3D)) {
+        // Random bytes and files the reader could not make sense of come
+        // back as an empty model: said here, before any question about it.
+        Model3D.MeshObjects.clear();
+        error = "Cannot use \"" + FileName + "\": it holds no triangles to machine (it is not an STL or 3DS model, " +
+                "or its model is empty)";
+        read = false;
+    }
     Host().StructureChanged();
     if (!read) {
+        ClearSizes();
         Host().HidePleaseWait();
         return {lrReadFailed, error};
     }

@@ -97,11 +97,15 @@ public:
     // setting LastOpenFile, the read, CentreModel, the inch question below
     // 20 mm, the camera offset, pending events, the search tree, the end of
     // please-wait, and the scale set before (PreviewScale, ApplyScale). A
-    // refused file ends after the read with the reader's message and no model.
+    // refused file, or one without a triangle to machine, ends after the
+    // read with its message, no model and no sizes.
     TLoadOutcome LoadModel(const std::string& FileName, TBilletSizing Sizing = bsFitModel);
     // No model, no rotation, no centre offset.
     void ResetModel(TBilletSizing Sizing = bsFitModel);
     bool MeasureModel();
+    // No model: no sizes, and the billet and its fields as before any
+    // model was opened.
+    void ClearSizes();
     void CentreModel(TBilletSizing Sizing = bsFitModel);
     void ConfirmImperialModel();
 

@@ -132,19 +132,24 @@ TEST(LoadModel, RefusedFileLeavesNoModelAndNoTree)
     EXPECT_EQ(host.Count("BuildSearchTree"), 0);
 }
 
-TEST(LoadModel, NoVertexKeepsTheSizesWithoutMessage)
+TEST(LoadModel, AFileWithoutATriangleToMachineIsRefusedFirst)
 {
     TScratchDir dir;
     TRecordingHost host;
+    host.ImperialAnswer = true;
     TModelScene s(&host);
     ASSERT_EQ(s.LoadModel(BoxFile(dir, "m.stl", {40.0f, 12.0f, 30.0f})).Result, lrLoaded);
-    const TLoadOutcome r = s.LoadModel(dir.Write("t.stl", Text("not an stl file at all\n")));
-    EXPECT_EQ(r.Result, lrLoaded);
-    EXPECT_TRUE(r.Message.empty());
-    EXPECT_TRUE(host.Informations.empty());
-    EXPECT_TRUE(host.Questions.empty());
-    EXPECT_FLOAT_EQ(s.FModelSizeX, 40.0f);
-    EXPECT_DOUBLE_EQ(s.FRadius, 25.0);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const TBytes& bytes : {Text("not an stl file at all\n"), Text("solid nothing\nendsolid nothing\n"),
+                                BinaryStl({{{0, 0, 1}, {nan, 0, 0}, {1, 0, 0}, {0, 1, 0}}})}) {
+        const TLoadOutcome r = s.LoadModel(dir.Write("nothing.stl", bytes));
+        EXPECT_EQ(r.Result, lrReadFailed);
+        EXPECT_NE(r.Message.find("nothing.stl"), std::string::npos) << r.Message;
+        EXPECT_TRUE(host.Questions.empty()) << "no inch question about a file that is no model";
+        EXPECT_TRUE(s.Model3D.MeshObjects.empty());
+        EXPECT_EQ(s.FModelSizeX, 0.0f);
+        EXPECT_EQ(s.Billet.Radius, TBilletData{}.Radius) << "the old model's billet goes with it";
+    }
 }
 
 TEST(LoadModel, ANewModelStartsWithoutRotationOrCentreOffset)

@@ -348,10 +348,15 @@ void TVelmora4DMainForm::LoadModel(const QString& FileName)
     case lrReadFailed:
         // The reader's message names the file.
         QMessageBox::critical(this, QApplication::applicationName(), QString::fromStdString(outcome.Message));
-        // The old model went before the read: nothing is left to machine.
+        // The old model went before the read: nothing is left to machine,
+        // so the window is as before any model was opened.
+        PageControl->setCurrentIndex(stLoadModel);
         DisableToolpathButtons();
+        SaveFNC->setEnabled(false);
+        ApplyRoughing->setEnabled(false);
         SortOutTabs();
         RefreshStatusBlock();
+        SceneViewer->StructureChanged();
         break;
     }
 }

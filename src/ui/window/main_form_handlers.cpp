@@ -255,8 +255,9 @@ void TVelmora4DMainForm::DoToolPathClick()
     FComputing = false;
     HidePleaseWait();
     HoldEscPanel->hide();
-    SaveFNC->setEnabled(true);
-    ApplyRoughing->setEnabled(true);
+    // A path too short for a program is not offered for saving.
+    SaveFNC->setEnabled(Job->Toolpath.LinearCount >= MinimumMovesToSave);
+    ApplyRoughing->setEnabled(Job->Toolpath.LinearCount >= 2);
     PrevNextPanel->setEnabled(true);
     MachiningTab->setEnabled(true);
     Open3DModel1->setEnabled(true);

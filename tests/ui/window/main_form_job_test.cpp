@@ -230,6 +230,73 @@ private slots:
         for (QToolButton* b : {form.ToolpathButt, form.SpiralButt, form.AcrossButt}) QVERIFY(!b->isEnabled());
     }
 
+    void ANonModelIsRefusedBeforeAnyQuestion_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        // Bytes of no format, as a damaged download gives them.
+        QByteArray noise(5000, '\0');
+        uint32_t x = 12345;
+        for (char& c : noise) c = char((x = x * 1103515245u + 12345u) >> 24);
+        QTest::newRow("random bytes") << noise;
+        // A text file whose numbers the reader cannot take.
+        QTest::newRow("unreadable vertex") << QByteArray("solid s\n facet normal 0 1 0\n  outer loop\n"
+                                                         "   vertex 2.000000e+0        2.0e+01 2.0e+01\n"
+                                                         "   vertex\n  endloop\n endfacet\nendsolid s\n");
+    }
+
+    void ANonModelIsRefusedBeforeAnyQuestion()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString bad = Files.filePath(QStringLiteral("not a model.stl"));
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, Box);
+        QTRY_VERIFY(Settled(form));
+        ClickNext(form, 4);
+        QTest::mouseClick(form.ToolpathButt, Qt::LeftButton);
+        QVERIFY(form.SaveFNC->isEnabled());
+
+        // The first box is the refusal, naming the file: no inch question.
+        QString text;
+        AnswerMessageBox(QMessageBox::Ok, &text);
+        AnswerFileDialog(bad);
+        form.Open3DModel1->trigger();
+        QVERIFY2(text.contains(QLatin1String("not a model.stl")) && text.contains(QLatin1String("no triangles")),
+                 qPrintable(text));
+        // One state: no model, nothing to compute or save, no old sizes.
+        QVERIFY(!form.Job->HasSearchTree);
+        QCOMPARE(form.CurrentStage(), int(stLoadModel));
+        QVERIFY(!form.NextButt->isEnabled() && !form.PrevButt->isEnabled());
+        for (QToolButton* b : {form.ToolpathButt, form.SpiralButt, form.AcrossButt, form.SaveFNC})
+            QVERIFY(!b->isEnabled());
+        for (QLabel* l : {form.XLabel, form.YLabel, form.ZLabel}) QCOMPARE(l->text(), QStringLiteral("0.000"));
+        QCOMPARE(form.Job->Model.Billet.Radius, TBilletData{}.Radius);
+        QCOMPARE(form.RadiusLabel->text(), QStringLiteral("50.000"));
+    }
+
+    void APathTooShortForAProgramIsNotOfferedForSaving()
+    {
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, Box);
+        QTRY_VERIFY(Settled(form));
+        ClickNext(form, 4);
+        // One ring of four samples: six moves.
+        TypeInto(form.LinearIncEdit, QStringLiteral("500"));
+        TypeInto(form.AngularIncEdit, QStringLiteral("90"));
+        QTest::mouseClick(form.ToolpathButt, Qt::LeftButton);
+        QVERIFY(form.Job->Toolpath.LinearCount >= 2 && form.Job->Toolpath.LinearCount < MinimumMovesToSave);
+        QVERIFY(!form.SaveFNC->isEnabled());
+        TypeInto(form.LinearIncEdit, QStringLiteral("5"));
+        QTest::mouseClick(form.ToolpathButt, Qt::LeftButton);
+        QVERIFY(form.SaveFNC->isEnabled());
+    }
+
     void ComputingEnablesSaveAndRotationKeepsThePath()
     {
         TWindowRun run;
