@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -35,6 +36,9 @@
 TVelmora4DMainForm* Velmora4DMainForm = nullptr;
 
 namespace {
+
+// How long an open waits for the window to be active again after its dialog.
+constexpr qint64 ActivationWaitMilliseconds = 500;
 
 // Size of the area below the menu bar at design size.
 constexpr int DesignClientWidth = 820;
@@ -104,10 +108,10 @@ TVelmora4DMainForm::TVelmora4DMainForm(QWidget* Parent)
     connect(OpenButt, &QPushButton::clicked, this, &TVelmora4DMainForm::OpenButtClick);
     connect(OpenLastButt, &QPushButton::clicked, this, &TVelmora4DMainForm::OpenLastButtClick);
     connect(ResetRotsButt, &QPushButton::clicked, this, &TVelmora4DMainForm::ResetRotsButtClick);
-    connect(cbFromEdgeX, &QCheckBox::clicked, this, &TVelmora4DMainForm::XcentreEditChange);
-    connect(cbFromEdgeZ, &QCheckBox::clicked, this, &TVelmora4DMainForm::XcentreEditChange);
+    connect(cbFromEdgeX, &QCheckBox::toggled, this, &TVelmora4DMainForm::XcentreEditChange);
+    connect(cbFromEdgeZ, &QCheckBox::toggled, this, &TVelmora4DMainForm::XcentreEditChange);
     connect(AutoSizeButt, &QPushButton::clicked, this, &TVelmora4DMainForm::AutoSizeButtClick);
-    connect(cbUseAngle, &QCheckBox::clicked, this, &TVelmora4DMainForm::cbUseAngleClick);
+    connect(cbUseAngle, &QCheckBox::toggled, this, &TVelmora4DMainForm::cbUseAngleClick);
     for (QToolButton* b : {ToolpathButt, SpiralButt, AcrossButt})
         connect(b, &QToolButton::clicked, this, &TVelmora4DMainForm::DoToolPathClick);
     connect(ApplyRoughing, &QPushButton::clicked, this, &TVelmora4DMainForm::ApplyRoughingClick);
@@ -309,7 +313,26 @@ void TVelmora4DMainForm::OpenButtClick()
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (!o.LastOpenFile().empty()) dialog.selectFile(QFileInfo(PathOf(o.LastOpenFile())).fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    LoadModel(dialog.selectedFiles().constFirst());
+    const QString file = dialog.selectedFiles().constFirst();
+    WaitUntilActive();
+    LoadModel(file);
+}
+
+void TVelmora4DMainForm::WaitUntilActive()
+{
+    // The load holds the event loop for a while. Started while the window
+    // manager is still handing the keyboard back from the dialog, the hand-
+    // back can be lost, and the fields stop reformatting and selecting as
+    // they should. So the dialog's window goes first and this one is active
+    // again before the load starts; without a window manager that answers,
+    // the wait ends after a moment.
+    activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (!isActiveWindow() && waited.elapsed() < ActivationWaitMilliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
 }
 
 void TVelmora4DMainForm::OpenLastButtClick()

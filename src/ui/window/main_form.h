@@ -226,6 +226,8 @@ private:
     TSpinSliderEdit* MakeField(TInputFieldId Id, QWidget* Page, int Left, int Top, QLabel* Buddy,
                                const QString& Name, int Width = 73, int Height = 26);
     void FormCreate();
+    // Lets the window become active again after a dialog, for a moment at most.
+    void WaitUntilActive();
     void StepStage(int Direction);
     // The centre offset as the billet page's fields and boxes set it.
     TCentreOffset CentreOffsetFields() const;

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -87,6 +88,25 @@ bool WriteTiltedBoxStl(const QString& FileName, TVector3f Size, TVector3f Origin
     std::string error;
     return WriteStlFile(model, QFile::encodeName(FileName).toStdString(), error);
 }
+
+// Calls Seen whenever Watched receives an event of Type.
+class TEventWatch : public QObject {
+public:
+    TEventWatch(QObject* Watched, QEvent::Type Type, std::function<void()> Seen)
+        : FType(Type), FSeen(std::move(Seen))
+    {
+        Watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == FType) FSeen();
+        return false;
+    }
+
+private:
+    QEvent::Type FType;
+    std::function<void()> FSeen;
+};
 
 }  // namespace
 
@@ -181,6 +201,33 @@ private slots:
         form.NextButtClick();
         QCOMPARE(form.CurrentStage(), 4);
         QVERIFY(form.PrevButt->isEnabled() && form.NextButt->isEnabled());
+    }
+
+    void AnOpenStartsOnceTheWindowIsActiveAgain()
+    {
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        // Another window holds the keyboard when the dialog goes, as while a
+        // window manager is still handing it back.
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("other"));
+        bool activeAtLoad = false, loadSeen = false;
+        TEventWatch watch(form.PleaseWait, QEvent::Show, [&] {
+            if (loadSeen) return;
+            loadSeen = true;
+            activeAtLoad = form.isActiveWindow();
+        });
+        WhenModal<QFileDialog>([&](QFileDialog* d) {
+            other.show();
+            QApplication::setActiveWindow(&other);
+            d->selectFile(Box);
+            static_cast<QDialog*>(d)->accept();
+        });
+        QTest::mouseClick(form.OpenButt, Qt::LeftButton);
+        QVERIFY(loadSeen);
+        QVERIFY(activeAtLoad);
+        QVERIFY(form.Job->HasSearchTree);
     }
 
     void OpenLastFromTheMenuAndAfterTheFileWent()

@@ -179,6 +179,21 @@ private slots:
         QVERIFY(o.Reverse);
     }
 
+    void BoxesTickedWithoutAClickRunTheirHandlers()
+    {
+        // A screen reader ticks a box through its toggle action, which is
+        // no click: the window must follow the tick all the same.
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        QVERIFY(!form.cbUseAngle->isChecked());
+        form.cbUseAngle->toggle();
+        QVERIFY(form.Job->Options.UseAngles);
+        QVERIFY(form.StartAngle->isEnabled() && form.EndAngle->isEnabled());
+        form.cbFromEdgeX->toggle();
+        QVERIFY(form.UpdateTimer->isActive() && form.DoAutoSizeBillet);
+    }
+
     void ExitFromTheMenuClosesTheWindow()
     {
         TWindowRun run;
