@@ -1,4 +1,4 @@
-// Camera arithmetic of the 3D view: orbit, zoom, pan, the mouse mapping and the projection, free of any toolkit.
+// Camera arithmetic of the 3D view: orbit, zoom, pan, the mouse mapping, the projection and framing the billet, free of any toolkit.
 #include "view/scene_camera.h"
 
 #include <algorithm>
@@ -70,11 +70,46 @@ void ApplyMouseMove(TMouseAction Action, int Dx, int Dy, TVector3f& Target, TVec
 
 float WheelRatio(int WheelDelta) { return float(std::pow(1.1, WheelDelta / 120.0)); }
 
-TFrustum ViewFrustum(int Width, int Height, double PixelsPerInch)
+TFrustum ViewFrustum(int Width, int Height, double PixelsPerInch, double Reach)
 {
     const double w = std::max(Width, 1), h = std::max(Height, 1);
     const double d = PixelsPerInch > 0.0 ? PixelsPerInch : 96.0;
     const double perPixel = 25.4 / (4.0 * SceneScale * FocalLength * d);
     const double n = 2.0 * FocalLength * d / (25.4 * std::max(w, h));
-    return {-w * perPixel * n, w * perPixel * n, -h * perPixel * n, h * perPixel * n, n, n + DepthOfView};
+    return {-w * perPixel * n, w * perPixel * n, -h * perPixel * n, h * perPixel * n, n,
+            std::max(n + DepthOfView, Reach)};
+}
+
+double BilletSphereRadius(double BilletRadius, double BilletLength)
+{
+    return std::hypot(BilletRadius, BilletLength / 2.0);
+}
+
+TVector3f FramedOffset(const TVector3f& Offset, const std::vector<TViewSphere>& Spheres, int Width, int Height,
+                       double PixelsPerInch)
+{
+    const double distance = Length(Offset);
+    if (!(distance > 0.0) || !std::isfinite(distance)) return Offset;
+    const TFrustum f = ViewFrustum(Width, Height, PixelsPerInch);
+    const double halfAngle = std::atan(std::min(f.Right, f.Top) / f.Near);
+    const double ux = Offset.x / distance, uy = Offset.y / distance, uz = Offset.z / distance;
+    double needed = distance;
+    for (const TViewSphere& s : Spheres) {
+        const TVector3f& c = s.Centre;
+        // The sphere's middle along the line from the target to the camera,
+        // and its distance from that line, the view's axis.
+        const double along = c.x * ux + c.y * uy + c.z * uz;
+        const double aside = std::hypot(c.x - along * ux, c.y - along * uy, c.z - along * uz);
+        // A sphere lies inside the cone of the view where its middle is at
+        // least its radius from the cone's side.
+        const double radius = s.Radius * (1.0 + FramingMargin);
+        const double here = along + (radius + aside * std::cos(halfAngle)) / std::sin(halfAngle);
+        // A sphere that cannot be measured is left out rather than sending
+        // the camera away.
+        if (std::isfinite(here)) needed = std::max(needed, here);
+    }
+    if (!(distance < needed)) return Offset;
+    const double k = needed / distance;
+    const TVector3f framed{float(Offset.x * k), float(Offset.y * k), float(Offset.z * k)};
+    return std::isfinite(Length(framed)) ? framed : Offset;
 }

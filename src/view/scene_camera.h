@@ -1,5 +1,7 @@
-// Camera arithmetic of the 3D view: orbit, zoom, pan, the mouse mapping and the projection, free of any toolkit.
+// Camera arithmetic of the 3D view: orbit, zoom, pan, the mouse mapping, the projection and framing the billet, free of any toolkit.
 #pragma once
+
+#include <vector>
 
 #include "model/mesh.h"
 
@@ -33,7 +35,29 @@ float WheelRatio(int WheelDelta);
 
 // The perspective frustum of a view of Width x Height pixels on a screen of
 // PixelsPerInch: the planes' extents are given at the near plane.
+// The far plane lies DepthOfView beyond the near one, or at Reach (mm from
+// the camera) when that is further, so that a big scene is not cut off.
 struct TFrustum {
     double Left, Right, Bottom, Top, Near, Far;
 };
-TFrustum ViewFrustum(int Width, int Height, double PixelsPerInch);
+TFrustum ViewFrustum(int Width, int Height, double PixelsPerInch, double Reach = 0.0);
+
+// The radius of the sphere about the billet's middle that holds the billet.
+double BilletSphereRadius(double BilletRadius, double BilletLength);
+
+// A sphere the view should show whole; its centre is given from the
+// camera's target.
+struct TViewSphere {
+    TVector3f Centre;
+    double Radius;
+};
+
+// The share of a sphere's radius kept clear around it when it is framed.
+inline constexpr double FramingMargin = 0.05;
+
+// The camera's offset from its target that shows every one of Spheres whole
+// in a view of Width x Height pixels: Offset itself where its distance
+// already does, else Offset lengthened until each sphere, with the margin,
+// fits the narrower side of the view. The camera is never brought closer.
+TVector3f FramedOffset(const TVector3f& Offset, const std::vector<TViewSphere>& Spheres, int Width, int Height,
+                       double PixelsPerInch);

@@ -1,6 +1,7 @@
 // Camera arithmetic of the 3D view: orbit with its pole limit, zoom by ratios, pan, the mouse mapping and the projection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "view/scene_camera.h"
@@ -107,4 +108,120 @@ TEST(SceneCamera, ProjectionAtDesignSize)
     // A larger window shows more at the same scale.
     const TFrustum wide = ViewFrustum(1200, 680, 96.0);
     EXPECT_NEAR(wide.Right / wide.Near, 2.0 * f.Right / f.Near, 1e-9);
+}
+
+TEST(SceneCamera, FarPlaneReachesPastABigScene)
+{
+    const TFrustum f = ViewFrustum(600, 680, 96.0, 12000.0);
+    EXPECT_EQ(f.Far, 12000.0);
+    // A scene within the depth of view leaves the far plane where it was.
+    EXPECT_EQ(ViewFrustum(600, 680, 96.0, 300.0).Far, ViewFrustum(600, 680, 96.0).Far);
+}
+
+namespace {
+
+// Half the angle the narrower side of a view of Width x Height shows.
+double HalfAngle(int Width, int Height)
+{
+    const TFrustum f = ViewFrustum(Width, Height, 96.0);
+    return std::atan(std::min(f.Right, f.Top) / f.Near);
+}
+
+// Half the angle the narrower side of the view would need to show the
+// sphere about Centre (from the target) with the camera at Offset.
+double SphereHalfAngle(const TVector3f& Offset, const TVector3f& Centre, double Radius)
+{
+    const double d = Distance(Offset);
+    const double tx = Centre.x - Offset.x, ty = Centre.y - Offset.y, tz = Centre.z - Offset.z;
+    const double toCentre = std::sqrt(tx * tx + ty * ty + tz * tz);
+    const double cosine = -(tx * Offset.x + ty * Offset.y + tz * Offset.z) / (d * toCentre);
+    return std::acos(std::clamp(cosine, -1.0, 1.0)) + std::asin(Radius / toCentre);
+}
+
+}  // namespace
+
+// The sphere about a billet of Radius and Length centred at Centre.
+TViewSphere Billet(double Radius, double Length, TVector3f Centre = {0, 0, 0})
+{
+    return {Centre, BilletSphereRadius(Radius, Length)};
+}
+
+TEST(SceneCamera, BilletSphereHoldsTheBillet)
+{
+    // The rim of either end is the furthest a billet reaches from its middle.
+    EXPECT_DOUBLE_EQ(BilletSphereRadius(30.0, 80.0), 50.0);
+}
+
+TEST(SceneCamera, AnOrdinaryModelKeepsTheCameraWhereItIsPlaced)
+{
+    struct TCase {
+        const char* Name;
+        double Radius;  // of the billet; the camera stands at 150, -2 R, 100
+        std::vector<TViewSphere> Spheres;
+        int Width, Height;
+    };
+    // The bundled rook (a 40 x 90 x 40 box about it) and a 40 x 60 x 30
+    // box, in the window's view (582 x 679) and in the view the tests use.
+    const TCase cases[] = {
+        {"rook", 28.3, {Billet(28.3, 90.0), {{0, 0, 0}, std::hypot(20.0, 45.0, 20.0)}}, 582, 679},
+        {"box", 25.0, {Billet(25.0, 60.0), {{0, 0, 0}, std::hypot(20.0, 30.0, 15.0)}}, 582, 679},
+        {"box, target panned", 25.0, {Billet(25.0, 60.0, {0, 5, -3})}, 400, 400},
+        {"no spheres", 25.0, {}, 100, 100},
+    };
+    for (const TCase& c : cases) {
+        const TVector3f offset{150.0f, float(-2.0 * c.Radius), 100.0f};
+        const TVector3f framed = FramedOffset(offset, c.Spheres, c.Width, c.Height, 96.0);
+        EXPECT_EQ(framed.x, offset.x) << c.Name;
+        EXPECT_EQ(framed.y, offset.y) << c.Name;
+        EXPECT_EQ(framed.z, offset.z) << c.Name;
+    }
+    // A camera already far out over a 4 m billet stays too.
+    const TVector3f far{3000.0f, -9000.0f, 2000.0f};
+    const TVector3f kept = FramedOffset(far, {Billet(500.0, 4000.0)}, 582, 679, 96.0);
+    EXPECT_TRUE(kept.x == far.x && kept.y == far.y && kept.z == far.z);
+}
+
+TEST(SceneCamera, ABigModelIsFramedAlongTheSameDirection)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<TViewSphere> Spheres;
+        int Width, Height;
+    };
+    // The rook scaled to 4 m in its billet of the largest radius, a 4 m box
+    // beside a panned target, and a wide view whose height is the narrower
+    // side. The sphere that needs the camera furthest out is the first.
+    const TCase cases[] = {
+        {"4 m rook", {{{0, 0, 0}, std::hypot(889.0, 2000.0, 889.0)}, Billet(500.0, 4000.0)}, 582, 679},
+        {"4 m box, target panned", {Billet(500.0, 4000.0, {200, -300, 150}), Billet(10.0, 10.0)}, 582, 679},
+        {"wide view", {Billet(1257.0, 4000.0)}, 1000, 400},
+    };
+    for (const TCase& c : cases) {
+        const TVector3f offset{150.0f, -1000.0f, 100.0f};
+        const TVector3f framed = FramedOffset(offset, c.Spheres, c.Width, c.Height, 96.0);
+        // Further out along the same line.
+        EXPECT_GT(Distance(framed), Distance(offset)) << c.Name;
+        EXPECT_NEAR(Azimuth(framed), Azimuth(offset), 1e-6) << c.Name;
+        EXPECT_NEAR(Polar(framed), Polar(offset), 1e-6) << c.Name;
+        // The furthest sphere, with its margin, just fits the narrower side;
+        // the others fit inside.
+        const double half = HalfAngle(c.Width, c.Height);
+        for (std::size_t i = 0; i < c.Spheres.size(); ++i) {
+            const TViewSphere& s = c.Spheres[i];
+            const double needs = SphereHalfAngle(framed, s.Centre, s.Radius * (1.0 + FramingMargin));
+            if (i == 0) EXPECT_NEAR(needs, half, 1e-5) << c.Name;
+            else EXPECT_LT(needs, half) << c.Name;
+        }
+    }
+}
+
+TEST(SceneCamera, FramingLeavesAnOffsetItCannotLengthen)
+{
+    const TVector3f zero{0, 0, 0};
+    const TVector3f still = FramedOffset(zero, {Billet(500.0, 4000.0)}, 582, 679, 96.0);
+    EXPECT_TRUE(still.x == 0.0f && still.y == 0.0f && still.z == 0.0f);
+    // A sphere that cannot be measured is no reason to move.
+    const TVector3f offset{150.0f, -100.0f, 100.0f};
+    const TVector3f unknown = FramedOffset(offset, {Billet(std::nan(""), 4000.0)}, 582, 679, 96.0);
+    EXPECT_TRUE(unknown.x == offset.x && unknown.y == offset.y && unknown.z == offset.z);
 }

@@ -3,6 +3,7 @@
 
 #include <QOpenGLFramebufferObject>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "model/model_scene.h"
@@ -23,6 +24,16 @@ QMatrix4x4 Translation(float X, float Y, float Z)
     QMatrix4x4 m;
     m.translate(X, Y, Z);
     return m;
+}
+
+// How far from the camera the far plane must lie to take in the billet and
+// the model's bounds box whole, wherever the camera is.
+double SceneReach(const TModelScene& Scene, const TVector3f& Eye)
+{
+    double reach = 0.0;
+    for (const TViewSphere& s : SceneSpheres(Scene, Eye))
+        reach = std::max(reach, std::hypot(double(s.Centre.x), double(s.Centre.y), double(s.Centre.z)) + s.Radius);
+    return reach;
 }
 
 }  // namespace
@@ -220,6 +231,15 @@ void TSceneRenderer::DrawFigure(QOpenGLShaderProgram& Program, const TRange& Ran
     Program.disableAttributeArray("aPosition");
 }
 
+std::vector<TViewSphere> SceneSpheres(const TModelScene& Scene, const TVector3f& From)
+{
+    const TVector3f& c = Scene.CentreLine.Position;
+    const TBoundsBoxData& b = Scene.ModelBounds;
+    return {{{c.x - From.x, c.y - From.y, c.z - From.z}, BilletSphereRadius(Scene.Billet.Radius, Scene.Billet.Height)},
+            {{b.Position.x - From.x, b.Position.y - From.y, b.Position.z - From.z},
+             std::hypot(double(b.Width), double(b.Height), double(b.Depth)) / 2.0}};
+}
+
 TSceneRenderer::TSceneRenderer() = default;
 TSceneRenderer::~TSceneRenderer() = default;
 
@@ -233,11 +253,13 @@ void TSceneRenderer::Render(const TModelScene* Scene, bool PathDrawn, const TFra
         return;
     }
 
-    const TFrustum f = ViewFrustum(In.Width, In.Height, In.PixelsPerInch);
-    Projection.setToIdentity();
-    Projection.frustum(float(f.Left), float(f.Right), float(f.Bottom), float(f.Top), float(f.Near), float(f.Far));
     const QVector3D eyeTarget(In.CameraTarget.x, In.CameraTarget.y, In.CameraTarget.z);
     const QVector3D offset(In.CameraOffset.x, In.CameraOffset.y, In.CameraOffset.z);
+    const TVector3f eye{In.CameraTarget.x + In.CameraOffset.x, In.CameraTarget.y + In.CameraOffset.y,
+                        In.CameraTarget.z + In.CameraOffset.z};
+    const TFrustum f = ViewFrustum(In.Width, In.Height, In.PixelsPerInch, SceneReach(*Scene, eye));
+    Projection.setToIdentity();
+    Projection.frustum(float(f.Left), float(f.Right), float(f.Bottom), float(f.Top), float(f.Near), float(f.Far));
     View.setToIdentity();
     View.lookAt(eyeTarget + offset, eyeTarget, QVector3D(0, 0, 1));
 

@@ -15,6 +15,7 @@
 
 #include "model/mesh.h"
 #include "view/lines_render.h"
+#include "view/scene_camera.h"
 #include "view/scene_lighting.h"
 
 class TModelScene;
@@ -34,6 +35,10 @@ struct TFrameInputs {
     // The camera is on the move: a frame that only has to follow it.
     bool Moving = false;
 };
+
+// The spheres about the billet and about the model's bounds box, their
+// centres given from the point From.
+std::vector<TViewSphere> SceneSpheres(const TModelScene& Scene, const TVector3f& From);
 
 class TSceneRenderer : protected QOpenGLExtraFunctions {
 public:

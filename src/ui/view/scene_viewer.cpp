@@ -233,6 +233,7 @@ void TSceneViewer::SetJob(TModelScene* Scene, const TMoveList* Toolpath)
 {
     FScene = Scene;
     FToolpath = Toolpath;
+    FOffsetShown = false;
     FModelDirty = true;
     ToolpathChanged();
     RequestFrame();
@@ -311,9 +312,32 @@ void TSceneViewer::AdjustDistanceToTarget(float DistanceRatio)
 
 void TSceneViewer::CameraMoved()
 {
+    // The user's own camera is kept as it is from now on.
+    FFollowBillet = false;
+    FShownOffset = CameraOffset();
+    FOffsetShown = true;
     FCameraMoving = true;
     FCameraRest.start();
     RequestFrame();
+}
+
+void TSceneViewer::FrameBillet(int Width, int Height)
+{
+    if (!FScene) return;
+    TVector3f& offset = FScene->CameraOffset;
+    const auto same = [](const TVector3f& A, const TVector3f& B) { return A.x == B.x && A.y == B.y && A.z == B.z; };
+    if (!FOffsetShown || !same(offset, FShownOffset)) {
+        FPlacedOffset = offset;
+        FFollowBillet = true;
+    }
+    // Framed again at every frame, not once: the billet takes its final
+    // size only after the scale set before is applied, and a frame may be
+    // drawn in between, while the model is still being opened.
+    if (FFollowBillet && !FScene->Model3D.MeshObjects.empty()) {
+        offset = FramedOffset(FPlacedOffset, SceneSpheres(*FScene, CameraTarget), Width, Height, logicalDpiX());
+    }
+    FShownOffset = offset;
+    FOffsetShown = true;
 }
 
 void TSceneViewer::FormMouseWheel(int WheelDelta) { AdjustDistanceToTarget(WheelRatio(WheelDelta)); }
@@ -352,6 +376,7 @@ void TSceneViewer::PaintGL(unsigned Target, int PixelWidth, int PixelHeight, boo
         FPathDirty = false;
         FPathKept = FLinesCache.Vertices().size();
     }
+    FrameBillet(width(), height());
     TFrameInputs in;
     in.Target = Target;
     in.Width = width();

@@ -32,7 +32,11 @@ public:
 
     // What the view draws: the job's scene data and its move list. Both
     // outlive the view. The camera's place relative to its target is the
-    // scene's CameraOffset, so opening a model places the camera.
+    // scene's CameraOffset, so opening a model places the camera. An offset
+    // the view did not set itself gives the camera's direction and nearest
+    // distance: until the camera is next moved, each frame of a model stands
+    // the camera back along it as far as needed to show the whole billet and
+    // the model's bounds box.
     void SetJob(TModelScene* Scene, const TMoveList* Toolpath);
 
     // Scene objects moved, turned or resized: matrices only, then a repaint.
@@ -119,6 +123,11 @@ private:
     QWidget* FContainer = nullptr;
 
     TVector3f FOwnOffset{100.0f, -100.0f, 100.0f};
+    // The offset placed from outside, and the one the view last showed.
+    TVector3f FPlacedOffset{};
+    TVector3f FShownOffset{};
+    bool FOffsetShown = false;
+    bool FFollowBillet = false;
     std::unique_ptr<TSceneRenderer> FRenderer;
     TLinesCache FLinesCache;
     bool FModelDirty = true;
@@ -143,6 +152,9 @@ private:
     // The camera moved: frames follow it until it has rested a while, then
     // one is drawn in full.
     void CameraMoved();
+    // Frames the billet and the model from the placed offset in a view of
+    // Width x Height.
+    void FrameBillet(int Width, int Height);
     void ShowUnavailable(const QString& Reason);
     // Brings the strip's cache up to date; false when nothing changed.
     bool RefreshPath();

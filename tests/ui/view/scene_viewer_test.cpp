@@ -421,6 +421,58 @@ private slots:
         const QPointF centre = View->ProjectToView(View->CameraTarget);
         QVERIFY(std::abs(centre.x() - 200.0) < 0.5 && std::abs(centre.y() - 200.0) < 0.5);
     }
+
+    void ABigModelOpensSeenWhole()
+    {
+        // A 4 m model fills its billet's largest radius and reaches out of it.
+        TScratchDir dir;
+        const std::string file = dir.Write("big.stl", BinaryStl(BoxFacets({0, 0, 0}, {2000, 4000, 2000})));
+        QCOMPARE(Scene->LoadModel(file).Result, lrLoaded);
+        const TVector3f placed = Scene->CameraOffset;
+        View->StructureChanged();
+        View->grabFramebuffer();
+        const TVector3f framed = View->CameraOffset();
+        const auto inView = [&](const TVector3f& P) {
+            const QPointF q = View->ProjectToView(P);
+            return q.x() > 0 && q.x() < View->width() && q.y() > 0 && q.y() < View->height();
+        };
+        const auto seenWhole = [&] {
+            const TBoundsBoxData& b = Scene->ModelBounds;
+            for (int corner = 0; corner < 8; ++corner) {
+                const TVector3f p{b.Position.x + (corner & 1 ? 0.5f : -0.5f) * b.Width,
+                                  b.Position.y + (corner & 2 ? 0.5f : -0.5f) * b.Height,
+                                  b.Position.z + (corner & 4 ? 0.5f : -0.5f) * b.Depth};
+                if (!inView(p)) return false;
+            }
+            const TVector3f& c = Scene->CentreLine.Position;
+            for (const float end : {-0.5f, 0.5f})
+                for (int step = 0; step < 8; ++step) {
+                    const double a = step * Pi / 4;
+                    const TVector3f p{c.x + float(Scene->Billet.Radius * std::cos(a)),
+                                      c.y + end * Scene->Billet.Height,
+                                      c.z + float(Scene->Billet.Radius * std::sin(a))};
+                    if (!inView(p)) return false;
+                }
+            return true;
+        };
+        QVERIFY(seenWhole());
+        // From the same side as the camera was placed, only further out.
+        const double ratio = framed.y / placed.y;
+        QVERIFY(ratio > 2.0);
+        QVERIFY(std::abs(framed.x / placed.x - ratio) < 1e-4 * ratio);
+        QVERIFY(std::abs(framed.z / placed.z - ratio) < 1e-4 * ratio);
+
+        // The user's zoom stays, in the next frame and after.
+        View->AdjustDistanceToTarget(0.5f);
+        View->grabFramebuffer();
+        QCOMPARE(View->CameraOffset().y, framed.y * 0.5f);
+        // Opening it again places the camera anew, and it is framed again.
+        QCOMPARE(Scene->LoadModel(file).Result, lrLoaded);
+        View->StructureChanged();
+        View->grabFramebuffer();
+        QCOMPARE(View->CameraOffset().y, framed.y);
+        QVERIFY(seenWhole());
+    }
 };
 
 QTEST_MAIN(SceneViewerTest)
