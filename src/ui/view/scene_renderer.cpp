@@ -137,7 +137,7 @@ void TSceneRenderer::Release()
     FSceneLayer.reset();
     FPathLayer.reset();
     FLayersValid = false;
-    FModelBytes = FStaticBytes = FPathCapacity = FPathUploaded = 0;
+    FModelBytes = FStaticBytes = FPathCapacity = FPathUploaded = FPathPeak = 0;
     FModelVertices = 0;
 }
 
@@ -178,6 +178,7 @@ void TSceneRenderer::UploadPath(const TLinesCache& Cache, std::size_t Kept)
                           int((v.size() - FPathUploaded) * PathVertexBytes));
     FPathBuffer.release();
     FPathUploaded = v.size();
+    FPathPeak = v.empty() ? 0 : std::max(FPathPeak, v.size());
 }
 
 QVector3D TSceneRenderer::EyeLight(int I) const

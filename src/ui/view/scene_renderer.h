@@ -104,6 +104,9 @@ private:
     int FModelVertices = 0;
     std::size_t FModelBytes = 0, FStaticBytes = 0;
     std::size_t FPathCapacity = 0, FPathUploaded = 0;
+    // The most vertices the path has had since it was last emptied: a path
+    // thinned by the save is still drawn the way it was drawn before.
+    std::size_t FPathPeak = 0;
     // Ranges in the solid and figure buffers.
     struct TRange {
         int First = 0, Count = 0;

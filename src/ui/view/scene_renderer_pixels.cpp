@@ -81,7 +81,9 @@ void TSceneRenderer::TOwnPixelsModel::Draw(const QMatrix4x4& ModelMatrix, const 
 
 void TSceneRenderer::TOwnPixelsPath::DrawWhole(std::size_t Vertices, const TFrameInputs& In)
 {
-    if (!(R.OwnPixels && Vertices > SoftwareSmoothLimit && R.FPathSource)) {
+    // Judged by the path's longest extent, so that the save's thinning of
+    // a long path does not change how its lines look.
+    if (!(R.OwnPixels && std::max(Vertices, R.FPathPeak) > SoftwareSmoothLimit && R.FPathSource)) {
         P.LayPending();
         FPipeline.DrawWhole(Vertices, In);
         return;
