@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
+#include <numbers>
 #include <QTimer>
 #include <memory>
 #include <string>
@@ -68,16 +70,23 @@ public:
     std::unique_ptr<TVelmora4DMainForm> Form;
 };
 
-// A box of Width x Height x Depth (x, y, z) mm, corner at Origin, as binary STL.
-inline bool WriteBoxStl(const QString& FileName, float Width, float Height, float Depth, TVector3f Origin = {})
+// A box of Width x Height x Depth (x, y, z) mm, corner at Origin, as binary
+// STL; turned by AboutX and then AboutZ degrees about that corner.
+inline bool WriteBoxStl(const QString& FileName, float Width, float Height, float Depth, TVector3f Origin = {},
+                        double AboutX = 0.0, double AboutZ = 0.0)
 {
-    TMeshObject mo;
-    const float x0 = Origin.x, y0 = Origin.y, z0 = Origin.z;
-    const float x1 = x0 + Width, y1 = y0 + Height, z1 = z0 + Depth;
-    const TVector3f c[8] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
-                            {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
+    const double ax = AboutX * std::numbers::pi / 180.0, az = AboutZ * std::numbers::pi / 180.0;
+    const auto corner = [&](double x, double y, double z) {
+        const double y1 = y * std::cos(ax) - z * std::sin(ax), z1 = y * std::sin(ax) + z * std::cos(ax);
+        const double x2 = x * std::cos(az) - y1 * std::sin(az), y2 = x * std::sin(az) + y1 * std::cos(az);
+        return TVector3f{float(x2 + Origin.x), float(y2 + Origin.y), float(z1 + Origin.z)};
+    };
+    const double w = Width, h = Height, d = Depth;
+    const TVector3f c[8] = {corner(0, 0, 0), corner(w, 0, 0), corner(w, h, 0), corner(0, h, 0),
+                            corner(0, 0, d), corner(w, 0, d), corner(w, h, d), corner(0, h, d)};
     const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
                               {3, 6, 2}, {3, 7, 6}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
+    TMeshObject mo;
     for (const auto& f : faces)
         for (int k : f) mo.Vertices.push_back(c[k]);
     TFreeForm model;

@@ -38,7 +38,7 @@ TVelmora4DMainForm* Velmora4DMainForm = nullptr;
 namespace {
 
 // How long an open waits for the window to be active again after its dialog.
-constexpr qint64 ActivationWaitMilliseconds = 500;
+constexpr qint64 ActivationWaitMilliseconds = 2000;
 
 // Size of the area below the menu bar at design size.
 constexpr int DesignClientWidth = 820;

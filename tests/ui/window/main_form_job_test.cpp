@@ -11,9 +11,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
-#include <cmath>
 #include <functional>
-#include <numbers>
 #include <vector>
 
 #include "ui/main_form_fixture.h"
@@ -63,30 +61,6 @@ QByteArray ReadAll(const QString& File)
 {
     QFile f(File);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A box of Size with its corner at Origin, turned by AboutX then AboutZ
-// degrees about its corner.
-bool WriteTiltedBoxStl(const QString& FileName, TVector3f Size, TVector3f Origin, double AboutX, double AboutZ)
-{
-    const double ax = AboutX * std::numbers::pi / 180.0, az = AboutZ * std::numbers::pi / 180.0;
-    const auto turn = [&](double x, double y, double z) {
-        const double y1 = y * std::cos(ax) - z * std::sin(ax), z1 = y * std::sin(ax) + z * std::cos(ax);
-        const double x2 = x * std::cos(az) - y1 * std::sin(az), y2 = x * std::sin(az) + y1 * std::cos(az);
-        return TVector3f{float(x2 + Origin.x), float(y2 + Origin.y), float(z1 + Origin.z)};
-    };
-    TMeshObject mo;
-    const double w = Size.x, h = Size.y, d = Size.z;
-    const TVector3f c[8] = {turn(0, 0, 0), turn(w, 0, 0), turn(w, h, 0), turn(0, h, 0),
-                            turn(0, 0, d), turn(w, 0, d), turn(w, h, d), turn(0, h, d)};
-    const int faces[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                              {3, 6, 2}, {3, 7, 6}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
-    for (const auto& f : faces)
-        for (int k : f) mo.Vertices.push_back(c[k]);
-    TFreeForm model;
-    model.MeshObjects.push_back(mo);
-    std::string error;
-    return WriteStlFile(model, QFile::encodeName(FileName).toStdString(), error);
 }
 
 // Calls Seen whenever Watched receives an event of Type.
@@ -606,7 +580,7 @@ private slots:
         // either; opened, sized by the update alone and cut with the values
         // typed in, without Auto Size.
         const QString model = Files.filePath(QStringLiteral("odd body.stl"));
-        QVERIFY(WriteTiltedBoxStl(model, {31.73f, 47.31f, 22.87f}, {12.37f, -4.81f, 7.93f}, 17.3, 8.9));
+        QVERIFY(WriteBoxStl(model, 31.73f, 47.31f, 22.87f, {12.37f, -4.81f, 7.93f}, 17.3, 8.9));
         TWindowRun run;
         TVelmora4DMainForm& form = *run.Form;
         QVERIFY(run.Show());
