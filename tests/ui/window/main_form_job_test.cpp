@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <vector>
@@ -195,6 +196,9 @@ private slots:
         WhenModal<QFileDialog>([&](QFileDialog* d) {
             other.show();
             QApplication::setActiveWindow(&other);
+            // The hand-back comes a little later, whatever the X server makes
+            // of the window's own request.
+            QTimer::singleShot(150, &form, [&] { QApplication::setActiveWindow(&form); });
             d->selectFile(Box);
             static_cast<QDialog*>(d)->accept();
         });
