@@ -426,6 +426,36 @@ TEST_F(BatchTool, MaxDepthRoughingAndTheExtraFiles)
     EXPECT_EQ(stl.size(), 84u + 50u * count);
 }
 
+TEST_F(BatchTool, NoOutputReplacesTheSettingsFileItReads)
+{
+    const std::string ini = "[VALUES]\nFEEDRATE=2500\n";
+    WriteFile(Dir / "my.ini", ini);
+    fs::create_symlink("my.ini", Dir / "link.fnc");
+    fs::create_hard_link(Dir / "my.ini", Dir / "hard.fnc");
+    fs::create_directories(Dir / "config" / "Brenvik");
+    WriteFile(Dir / "config" / "Brenvik" / "Velmora4D.INI", ini);
+    // By the file, not by its name: a link, a hard link, a way round.
+    const std::vector<std::vector<std::string>> cases = {
+        {"--settings", "my.ini", "-o", "my.ini", "part.stl"},
+        {"--settings", "my.ini", "--moves-csv", "my.ini", "part.stl"},
+        {"--settings", "my.ini", "--export-stl", "config/../my.ini", "part.stl"},
+        {"--settings", "my.ini", "-o", "link.fnc", "part.stl"},
+        {"--settings", "my.ini", "-o", "hard.fnc", "part.stl"},
+        {"-o", "config/Brenvik/Velmora4D.INI", "part.stl"},  // the one read by default
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const auto& a : args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const TRun r = Run(args);
+        EXPECT_EQ(r.Exit, 2);
+        EXPECT_NE(r.Err.find("settings file"), std::string::npos) << r.Err;
+        EXPECT_EQ(ReadFile(Dir / "my.ini"), ini);
+        EXPECT_EQ(ReadFile(Dir / "config" / "Brenvik" / "Velmora4D.INI"), ini);
+        EXPECT_FALSE(fs::exists(Dir / "part.fnc"));
+    }
+}
+
 TEST_F(BatchTool, SettingsFileGivesTheDefaultsAndIsNotWritten)
 {
     const std::string ini =

@@ -92,6 +92,14 @@ int main(int argc, char* argv[])
         return UsageError("--export-stl names a file that another output uses");
     }
 
+    // Nor the settings file it reads, which would be lost for the program.
+    const std::string settingsFile = options.SettingsFile.empty() ? DesktopSettingsFile() : options.SettingsFile;
+    for (const std::string* out : {&options.Output, &options.MovesCsv, &options.ExportStl}) {
+        if (!out->empty() && !settingsFile.empty() && SameFile(*out, settingsFile)) {
+            return UsageError("\"" + *out + "\" is the settings file this run reads");
+        }
+    }
+
     TVelmora4DOptions settings(UserNumberFormat());
     if (!options.SettingsFile.empty()) {
         std::error_code ec;
