@@ -193,12 +193,19 @@ private slots:
             loadSeen = true;
             activeAtLoad = form.isActiveWindow();
         });
+        // The hand-back comes a little after the dialog has gone, and is
+        // made again until the load starts, whatever the X server makes of
+        // the window's own request or of the other window's.
+        QTimer handBack;
+        handBack.setInterval(50);
+        QObject::connect(&handBack, &QTimer::timeout, &form, [&] {
+            if (!loadSeen) QApplication::setActiveWindow(&form);
+        });
         WhenModal<QFileDialog>([&](QFileDialog* d) {
             other.show();
             QApplication::setActiveWindow(&other);
-            // The hand-back comes a little later, whatever the X server makes
-            // of the window's own request.
-            QTimer::singleShot(150, &form, [&] { QApplication::setActiveWindow(&form); });
+            QObject::connect(d, &QDialog::finished, &form,
+                             [&] { QTimer::singleShot(150, &handBack, [&] { handBack.start(); }); });
             d->selectFile(Box);
             static_cast<QDialog*>(d)->accept();
         });
