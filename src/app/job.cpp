@@ -227,6 +227,12 @@ TSaveResult TJob::WriteProgram(TProgramFormat Format, const TFNCTarget& Target, 
 {
     Error = ProgramTargetError(Format, Target);
     if (!Error.empty()) return srRefused;
+    return WriteCheckedTarget(Format, Target, DateText, Error);
+}
+
+TSaveResult TJob::WriteCheckedTarget(TProgramFormat Format, const TFNCTarget& Target, const std::string& DateText,
+                                     std::string& Error)
+{
     const TFNCJob job = FNCJob(DateText);
     Error = Format == pfNGC ? WriteNGCProgram(job, Target) : WriteFNCProgram(job, Target);
     return Error.empty() ? srWritten : srWriteFailed;
@@ -240,5 +246,5 @@ TSaveResult TJob::SaveProgram(TProgramFormat Format, const TFNCTarget& Target, c
     Error = ProgramTargetError(Format, Target);
     if (!Error.empty()) return srRefused;
     ReduceForSave();
-    return WriteProgram(Format, Target, DateText, Error);
+    return WriteCheckedTarget(Format, Target, DateText, Error);
 }

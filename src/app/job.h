@@ -110,5 +110,8 @@ public:
 
 private:
     TJobHost& Host;
+    // The writer, for a target its format has taken.
+    TSaveResult WriteCheckedTarget(TProgramFormat Format, const TFNCTarget& Target, const std::string& DateText,
+                                   std::string& Error);
     TStrategyInputs StrategyInputs() const;
 };

@@ -56,8 +56,8 @@ void TModelScene::ClearSizes()
     ModelBounds = TBoundsBoxData{};
     CentreLine = TCentreLineData{};
     Billet = TBilletData{};
-    EndPoint1 = {70.0f};
-    EndPoint2 = {-70.0f};
+    EndPoint1 = FirstEndPoint;
+    EndPoint2 = SecondEndPoint;
     ModelMin = ModelMax = {};
     FModelSizeX = FModelSizeY = FModelSizeZ = 0.0f;
     FRadius = Billet.Radius;

@@ -34,6 +34,9 @@ struct TEndPointData {
     float Y = 0.0f;
 };
 
+// Where the end arrows stand before any model is opened.
+inline constexpr TEndPointData FirstEndPoint{70.0f}, SecondEndPoint{-70.0f};
+
 enum TLoadResult { lrLoaded, lrFileMissing, lrReadFailed };
 
 // How an operation treats the billet. bsFitModel: the billet's length
@@ -68,7 +71,7 @@ public:
     TBoundsBoxData ModelBounds;
     TCentreLineData CentreLine;
     TBilletData Billet;
-    TEndPointData EndPoint1{70.0f}, EndPoint2{-70.0f};
+    TEndPointData EndPoint1 = FirstEndPoint, EndPoint2 = SecondEndPoint;
     // Camera position relative to its target, set when a model is opened.
     TVector3f CameraOffset{100.0f, -100.0f, 100.0f};
 

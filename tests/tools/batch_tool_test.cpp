@@ -39,6 +39,14 @@ std::string ReadFile(const fs::path& P)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// A command line's arguments as one line, for a case's trace.
+std::string Joined(const std::vector<std::string>& Args)
+{
+    std::string line;
+    for (const auto& a : Args) line += a + " ";
+    return line;
+}
+
 void WriteFile(const fs::path& P, const std::string& Bytes)
 {
     std::ofstream(P, std::ios::binary) << Bytes;
@@ -187,9 +195,7 @@ TEST_F(BatchTool, UsageErrorsExitWithTwoAndWriteNothing)
     };
     const std::string model = ReadFile(Model);
     for (const auto& args : cases) {
-        std::string shown;
-        for (const auto& a : args) shown += a + " ";
-        SCOPED_TRACE(shown);
+        SCOPED_TRACE(Joined(args));
         const TRun r = Run(args);
         EXPECT_EQ(r.Exit, 2);
         EXPECT_NE(r.Err.find("velmora4d-batch: "), std::string::npos) << r.Err;
@@ -444,9 +450,7 @@ TEST_F(BatchTool, NoOutputReplacesTheSettingsFileItReads)
         {"-o", "config/Brenvik/Velmora4D.INI", "part.stl"},  // the one read by default
     };
     for (const auto& args : cases) {
-        std::string shown;
-        for (const auto& a : args) shown += a + " ";
-        SCOPED_TRACE(shown);
+        SCOPED_TRACE(Joined(args));
         const TRun r = Run(args);
         EXPECT_EQ(r.Exit, 2);
         EXPECT_NE(r.Err.find("settings file"), std::string::npos) << r.Err;
