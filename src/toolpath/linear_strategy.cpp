@@ -34,16 +34,21 @@ int64_t LinearStrategy(TMoveList& List, const TStrategyInputs& Inputs, const TPr
     TRingProber prober(Inputs, Probe);
     int64_t probes = 0;
 
-    float y = -halfHeight;
-    double b = 1.0;
+    // The axial positions come from their index on the axis, never from a
+    // running sum in single precision: the passes zig-zag over one grid. The
+    // angle is a running sum in double precision, whose drift over a turn
+    // stays below 1e-12 radians.
+    int64_t along = 0;
+    int64_t direction = 1;
+    const auto y = [&] { return static_cast<float>(double(-halfHeight) + double(along) * linear); };
     double a = reverse ? range.End : range.Start;
     while (true) {
         prober.Clear();
         const double rotary = RotaryValue(a, angular, reverse);
         do {
-            y = static_cast<float>(y + b * linear);
-            prober.Add(a, y, rotary);
-        } while (y <= halfHeight && y >= -halfHeight);  // a height that is not a number ends the pass
+            along += direction;
+            prober.Add(a, y(), rotary);
+        } while (y() <= halfHeight && y() >= -halfHeight);  // a height that is not a number ends the pass
         probes += prober.ProbeAll();
         for (std::size_t i = 0; i < prober.Samples.size(); ++i) {
             const TProbeResult& r = prober.Results[i];
@@ -51,7 +56,7 @@ int64_t LinearStrategy(TMoveList& List, const TStrategyInputs& Inputs, const TPr
                          Inputs.FBilletLength);
         }
 
-        b = -b;
+        direction = -direction;
         a = reverse ? a - angular : a + angular;
         if (Callbacks.ShowPaths) Callbacks.ShowPaths();
         if (reverse ? !(a >= range.Start) : !(a <= range.End)) break;

@@ -28,12 +28,15 @@ void AddRoughingLevels(TMoveList& List, double v)
     if (v > List.CurrentMinDepth || !(v > 0.0)) return;
 
     List.StartRebuild();
+    // Each level's depth comes from its number: a running sum would drift
+    // and could add a needless level at the finished depth.
+    int64_t levels = 0;
     double level = 0.0;
     int gap = 0;
     bool haveCut = false;
     TLinears lastCut{};
     do {
-        level = level + v;
+        level = double(++levels) * v;
         bool cutThisLevel = false;
         for (int32_t i = 0; i < List.LinearCount; ++i) {
             const TLinears& m = List.LinearArray[static_cast<std::size_t>(i)];

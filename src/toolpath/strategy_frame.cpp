@@ -62,7 +62,7 @@ void TRingProber::Add(double Angle, float Y, double Rotary)
     Samples.push_back(s);
 }
 
-void TRingProber::AddRevolution(double AngularIncrement, bool Reverse, float& Y, double Dy)
+void TRingProber::AddRevolution(double AngularIncrement, bool Reverse, TAxialPosition& Y)
 {
     // Every revolution at the same increment and direction visits the same
     // angles, so their sines and cosines are worked out once per run.
@@ -70,6 +70,8 @@ void TRingProber::AddRevolution(double AngularIncrement, bool Reverse, float& Y,
     double& increment = TurnIncrements[Reverse ? 1 : 0];
     if (!(increment == AngularIncrement)) {
         const std::size_t first = Samples.size();
+        // The angles are a running sum in double precision: its drift over a
+        // turn stays below 1e-12 radians.
         if (!Reverse) {
             double a = 0.0;
             do {
@@ -88,9 +90,9 @@ void TRingProber::AddRevolution(double AngularIncrement, bool Reverse, float& Y,
         increment = AngularIncrement;
     }
     for (TProbeSample s : turn) {
-        if (Dy != 0.0) Y = static_cast<float>(Y + Dy);
-        s.Start.y = Y;
-        s.AxisPoint.y = Y;
+        ++Y.Samples;
+        s.Start.y = Y.Y();
+        s.AxisPoint.y = s.Start.y;
         Samples.push_back(s);
     }
 }
@@ -160,24 +162,25 @@ int64_t RunRevolutions(TMoveList& List, const TStrategyInputs& Inputs, const TPr
     TRingProber* ring = &first;
     TRingProber* ahead = &second;
     const auto reversed = [&] { return Callbacks.ReverseRotation && Callbacks.ReverseRotation(); };
-    const auto begin = [&](TRingProber& Prober, bool Reverse, float& Y) {
+    const auto begin = [&](TRingProber& Prober, bool Reverse, TAxialPosition& Y) {
         Prober.Clear();
-        Prober.AddRevolution(angular, Reverse, Y, Dy);
+        Prober.AddRevolution(angular, Reverse, Y);
         Prober.Start();
     };
     int64_t probes = 0;
 
-    float y = static_cast<float>(-halfLength);
+    // The run starts at the billet's end as a float holds it.
+    TAxialPosition y{static_cast<float>(-halfLength), Dy, Step};
     bool reverse = reversed();
     begin(*ring, reverse, y);
     while (true) {
         probes += ring->FinishAndAppendHits(List, Inputs.FBilletLength);
-        if (Step != 0.0) y = static_cast<float>(y + Step);
+        ++y.Rings;
         // A length that is not a number ends the run too.
-        const bool more = y <= halfLength;
+        const bool more = y.Y() <= halfLength;
         // The next ring starts in the direction of this one; it is dropped
         // if the run ends here or the direction changed meanwhile.
-        const float aheadY = y;
+        const TAxialPosition aheadY = y;
         if (more) begin(*ahead, reverse, y);
         if (Callbacks.ShowPaths) Callbacks.ShowPaths();
         if (!more) break;

@@ -25,6 +25,19 @@ inline double RotaryValue(double Angle, double AngularIncrement, bool Reverse)
     return Angle >= AngularIncrement ? -Angle : -FullTurn;
 }
 
+// The axial position of a run's samples, worked out from how many samples
+// and rings came before in double precision: a single-precision sum of small
+// steps drifts, and stops moving once a step is below half the spacing of
+// floats at the position reached.
+struct TAxialPosition {
+    double Start = 0.0;
+    double Dy = 0.0;    // before every sample
+    double Step = 0.0;  // after every ring
+    int64_t Samples = 0;
+    int64_t Rings = 0;
+    float Y() const { return static_cast<float>(Start + double(Samples) * Dy + double(Rings) * Step); }
+};
+
 // Room in the move list for every sample of a run over Length (mm along the
 // axis) at these increments, taken once up front so that the list never
 // grows by copying; its length still grows in its own steps.
@@ -55,8 +68,8 @@ public:
     void Add(double Angle, float Y, double Rotary);
     // Adds the samples of one revolution: angles 0 up to the full turn, or
     // under Reverse Rotation from the full turn down to 0, each with its
-    // rotary value. Y advances by Dy before every sample (a ring passes 0).
-    void AddRevolution(double AngularIncrement, bool Reverse, float& Y, double Dy);
+    // rotary value. Every sample counts in Y, which advances its Dy.
+    void AddRevolution(double AngularIncrement, bool Reverse, TAxialPosition& Y);
     // Probes every sample added since Clear; returns how many.
     int64_t ProbeAll();
     // Probes them and appends a finishing move for every hit, in order.

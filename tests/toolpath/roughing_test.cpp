@@ -1,6 +1,7 @@
 // Tests of roughing: the worked example, repeated application, the strict comparison, crossings and the first cut.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "toolpath/roughing.h"
@@ -121,6 +122,26 @@ TEST(Roughing, NothingIsAdded)
     single.AddMove(mtFinishing, 0, 0, 5, 0, 20);
     AddRoughingLevels(single, 2);
     EXPECT_EQ(single.LinearCount, 1);
+}
+
+// Level k lies at k layer depths, not at a running sum of them: ten layers
+// of 0.1 mm reach 1 mm exactly, so a path 1 mm deep gets nine roughing
+// levels and no extra one a hair above its finished depth.
+TEST(Roughing, LevelsAreWholeLayerDepths)
+{
+    for (const double v : {0.1, 0.3, 0.01}) {
+        TMoveList list = Finishing({{1.0, 0.0}, {1.0, 0.1}, {1.0, 0.2}});
+        ApplyRoughing(list, v);
+        int cuts = 0;
+        for (const TRow& r : Rows(list)) {
+            if (r.type != mtRoughing || r.axis3 < 0) continue;
+            const double k = std::round(r.axis3 / v);
+            EXPECT_EQ(r.axis3, k * v) << "layer " << v;
+            EXPECT_LT(r.axis3, 1.0) << "layer " << v;
+            ++cuts;
+        }
+        EXPECT_EQ(cuts, 3 * int(std::ceil(1.0 / v - 1e-9) - 1)) << "layer " << v;
+    }
 }
 
 TEST(Roughing, CrossingsAndTheFirstCut)

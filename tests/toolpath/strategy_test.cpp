@@ -329,6 +329,70 @@ TEST(Strategies, ABilletLengthThatIsNotANumberEndsTheRun)
     }
 }
 
+// Fine steps on long billets: every revolution, ring or pass keeps the set
+// pitch, with no drift along the run, however small a step is next to the
+// spacing of floats at the position (a running sum in single precision
+// stalls there, or strays by a tenth of the step).
+TEST(Strategies, FineStepsOnLongBilletsKeepTheirPitch)
+{
+    struct {
+        const char* name;
+        TStrategy strategy;
+        double linear, angularDegrees, length;
+        int stopAtPoll;  // -1: the whole billet
+    } const cases[] = {
+        {"Spiral 0.01 mm x 1 deg on 2 m", SpiralStrategy, 0.01, 1, 2000, 40},
+        {"Spiral 0.05 mm x 0.1 deg on 100 mm", SpiralStrategy, 0.05, 0.1, 100, 40},
+        {"Spiral 0.05 mm x 1 deg over 100 mm", SpiralStrategy, 0.05, 1, 100, -1},
+        {"Round 0.01 mm x 10 deg on 2 m", RoundStrategy, 0.01, 10, 2000, 500},
+        {"Round 0.013 mm x 20 deg over 300 mm", RoundStrategy, 0.013, 20, 300, -1},
+        {"Linear 0.01 mm x 90 deg on 2 m", LinearStrategy, 0.01, 90, 2000, 2},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Record(c.strategy, Inputs(c.linear, c.angularDegrees, c.length), {false}, c.stopAtPoll);
+        // Positions are floats about the billet's middle: one float spacing at its ends.
+        const float end = float(c.length / 2);
+        const double spacing = double(std::nextafter(end, 2 * end) - end);
+        if (c.strategy == LinearStrategy) {
+            // Every pass walks the same grid of linear steps, both ways.
+            ASSERT_EQ(run.countAtRedraw.size(), 2u) << c.name;
+            for (int k = 0; k < 2; ++k) {
+                const auto pass = run.Ring(std::size_t(k));
+                for (std::size_t i = 0; i < pass.size(); ++i) {
+                    const double along = k == 0 ? double(i + 1) : double(pass.size() - 2) - double(i);
+                    ASSERT_NEAR(pass[i].Axis1, along * c.linear, spacing) << c.name << " pass " << k << " sample " << i;
+                }
+            }
+            continue;
+        }
+        const std::size_t rings = run.countAtRedraw.size();
+        ASSERT_GT(rings, 10u) << c.name;
+        const std::size_t perRing = run.Ring(0).size();
+        // Spiral advances a share of the step before every sample; Round a whole step after every ring.
+        const double dy = c.linear / (FullTurn / (c.angularDegrees * Deg));
+        const double pitch = c.strategy == SpiralStrategy ? double(perRing) * dy : c.linear;
+        const double first = run.Ring(0)[0].Axis1;
+        for (std::size_t k = 0; k + 1 < rings; ++k) {
+            const double at = run.Ring(k)[0].Axis1;
+            ASSERT_NEAR(run.Ring(k + 1)[0].Axis1 - at, pitch, 2 * spacing) << c.name << " ring " << k;
+            ASSERT_NEAR(at, first + double(k) * pitch, spacing) << c.name << " ring " << k;
+        }
+        if (c.stopAtPoll < 0) {
+            // A spiral ends with the first revolution that passes the far
+            // end; rings end with the last one that does not.
+            const double last = run.Ring(rings - 1).back().Axis1;
+            const double before = run.Ring(rings - 2).back().Axis1;
+            if (c.strategy == SpiralStrategy) {
+                EXPECT_GT(last, c.length) << c.name;
+                EXPECT_LE(before, c.length) << c.name;
+            } else {
+                EXPECT_LE(last, c.length) << c.name;
+                EXPECT_GT(last + pitch, c.length - spacing) << c.name;
+            }
+        }
+    }
+}
+
 TEST(Strategies, ParallelProbingGivesTheSameListAsSequential)
 {
     // A lumpy body standing along the axis, met by most lines.

@@ -149,20 +149,25 @@ std::vector<std::string> With(std::vector<std::string> Args, const std::vector<s
 const TCase Cases[] = {
     {"RidgedRound", bdRidged100k, With(Fine, {"-s", "round"}),
      0xe543a951d2e96aeb, 0x4dbb95f6e27db580},
+    // Spiral positions come from the sample's index, no longer from a float
+    // sum that strayed by up to 0.02 mm (ridged and rook alike).
     {"RidgedSpiral", bdRidged100k, With(Fine, {"-s", "spiral", "--no-reverse"}),
-     0x4da1212e75b57fb, 0x5f401697821230e0},
+     0x720ad6f8326f767e, 0xc5683a3238313d37},
     {"RidgedLinear", bdRidged100k, With(Fine, {"-s", "linear"}),
      0xb9dc8862250fd53f, 0x23c17b64ec3de2c0},
+    // A step in inches is no whole float in mm: the rings no longer drift by
+    // a float sum's roundings (at most 0.00013 mm here).
     {"RidgedRoundInchCentre", bdRidged100k, With(Fine, {"-s", "round", "--units", "inch", "--datum", "centre"}),
-     0x648d654da97f2087, 0x9635267b8817aa60},
+     0xf75ca119bd2363fc, 0x1d1a690788cac2ea},
     {"RookRound", bdRook, With(Fine, {"-s", "round", "--no-reverse"}),
      0xb012efc859c07446, 0xc9b6a5b07f8397c0},
     {"RookSpiral", bdRook, With(Fine, {"-s", "spiral"}),
-     0xdc26e60086b5dddb, 0xc00e18adac76c9b6},
+     0x230d16fe531bc21c, 0x044f5e49f0a2c6ab},
     // The passes span the billet as fitted (90 mm), no longer the length
-    // as its field showed it in inches (3.5433 in, 0.0002 mm shorter).
+    // as its field showed it in inches (3.5433 in, 0.0002 mm shorter), and
+    // their samples keep to the grid of steps as the rings do.
     {"RookLinear", bdRook, With(Fine, {"-s", "linear", "--units", "inch"}),
-     0xabcabb3ac2700267, 0xcec87d21f6a63fb9},
+     0xd04a95ddeaa231fa, 0x954b949d0231949f},
 };
 
 INSTANTIATE_TEST_SUITE_P(Bodies, JobOutputHash, ::testing::ValuesIn(Cases),
@@ -173,8 +178,9 @@ INSTANTIATE_TEST_SUITE_P(Bodies, JobOutputHash, ::testing::ValuesIn(Cases),
 const TCase BigCases[] = {
     {"BigRound", bdRidged1M, With(Fine, {"-s", "round"}),
      0x207d149d9d97ecf1, 0x9d473564cba75fea},
+    // Renewed with the other spirals: positions from the sample's index.
     {"BigSpiral", bdRidged1M, With(Fine, {"-s", "spiral"}),
-     0x31c169c3d14920dc, 0xf704085d91f2e451},
+     0xf818a9b49e21b6e1, 0x74723b90963ed15f},
     {"BigLinear", bdRidged1M, With(Fine, {"-s", "linear"}),
      0xbb4ebf8c8cec6cbd, 0x1ea628eece8b056f},
 };
