@@ -3,39 +3,46 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
+#include "base/free_memory.h"
 #include "base/input_fields.h"
 #include "toolpath/probe.h"
 #include "toolpath/roughing.h"
+#include "toolpath/run_size.h"
 #include "toolpath/strategy_frame.h"
 
 namespace {
 
-// How many rings, revolutions or passes a run of the strategy will make, for
-// the share-done display only.
-double ExpectedSteps(int32_t Tag, const TStrategyInputs& In)
+// 1440000000 as "1,440,000,000".
+std::string Thousands(double Count)
 {
-    const double li = LinearIncrementOf(In);
-    const double ai = AngularIncrementOf(In);
-    switch (Tag) {
-    case mkRound:
-        return std::floor(In.FBilletLength / li) + 1.0;
-    case mkSpiral: {
-        const double perRevolution = std::floor(FullTurn / ai) + 1.0;
-        const double dy = li / (FullTurn / ai);
-        return std::ceil(In.FBilletLength / (perRevolution * dy));
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.0f", Count);
+    const std::string plain = digits;
+    std::string text;
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        if (i > 0 && (plain.size() - i) % 3 == 0) text += ',';
+        text += plain[i];
     }
-    case mkLinear: {
-        double span = FullTurn;
-        if (In.UseAngles) {
-            const double end = In.EndAngle > In.StartAngle ? In.EndAngle : In.EndAngle + 360.0;
-            span = (end - In.StartAngle) * DegreesToRadians;
-        }
-        return std::floor(span / ai) + 1.0;
-    }
-    default:
-        return 1.0;
-    }
+    return text;
+}
+
+// A list grows by copying, so it needs twice its final size on the way;
+// the list it replaces is given back first. Empty when What fits.
+std::string SizeError(const std::string& What, const TRunSize& Size, double Spare, const std::string& Raise)
+{
+    const double most = double(std::numeric_limits<int32_t>::max()) - 1000.0;
+    const bool tooMany = !(Size.Moves <= most);
+    const bool tooBig = Spare > 0.0 && !(2.0 * Size.Bytes() <= Spare);
+    if (!tooMany && !tooBig) return {};
+    std::string text = What + " would make up to " + Thousands(Size.Moves) + " moves (" +
+                       MemorySizeText(Size.Bytes()) + ")";
+    if (tooMany) text += ", more than one toolpath can hold (" + Thousands(most) + ")";
+    else text += "; building it needs " + MemorySizeText(2.0 * Size.Bytes()) + " and this machine has " +
+                 MemorySizeText(Spare) + " free";
+    return text + ". " + Raise + ": nothing computed.";
 }
 
 }  // namespace
@@ -157,8 +164,37 @@ TStrategyInputs TJob::StrategyInputs() const
     return in;
 }
 
+double TJob::SpareMemory() const
+{
+    const double available = double(AvailableMemory());
+    if (available <= 0.0) return 0.0;
+    return available + double(Toolpath.LinearArray.capacity() + Toolpath.NewList.capacity()) * sizeof(TLinears);
+}
+
+std::string TJob::ToolpathSizeError(int32_t Tag) const
+{
+    const char* name = Tag == mkSpiral ? "A Spiral toolpath" : Tag == mkLinear ? "A Linear toolpath" : "A Round toolpath";
+    const char* raise = Tag == mkLinear
+                            ? "Raise the Angle or the Linear increment, shorten the billet or narrow the Included Angle"
+                            : "Raise the Angle or the Linear increment, or shorten the billet";
+    return SizeError(std::string(name) + " at these increments", StrategyRunSize(Tag, StrategyInputs()),
+                     SpareMemory(), raise);
+}
+
+std::string TJob::RoughingSizeError() const
+{
+    return SizeError("Roughing at this Roughing Cut(s) Depth", RoughingRunSize(Toolpath, Options.MaxCutDepth),
+                     SpareMemory(), "Raise the Roughing Cut(s) Depth");
+}
+
 int64_t TJob::DoToolPathClick(int32_t Tag)
 {
+    if (HasSearchTree) {
+        if (const std::string error = ToolpathSizeError(Tag); !error.empty()) {
+            Host.ShowInformation(error);
+            return -1;
+        }
+    }
     ResetToolpath();
     // The emptied path shows before the probe's set-up, which on a large
     // model takes as long as a ring.
@@ -175,7 +211,7 @@ int64_t TJob::DoToolPathClick(int32_t Tag)
         return probe.ProbeSurface(Start, AxisPoint, Depth);
     };
 
-    const double steps = std::max(1.0, ExpectedSteps(Tag, in));
+    const double steps = std::max(1.0, StrategyRunSize(Tag, in).Steps);
     double done = 0.0;
     TStrategyCallbacks callbacks;
     callbacks.ReverseRotation = [this] { return Options.Reverse; };
@@ -190,11 +226,16 @@ int64_t TJob::DoToolPathClick(int32_t Tag)
     return probes;
 }
 
-void TJob::ApplyRoughingClick()
+bool TJob::ApplyRoughingClick()
 {
+    if (const std::string error = RoughingSizeError(); !error.empty()) {
+        Host.ShowInformation(error);
+        return false;
+    }
     KeepFinishingMoves(Toolpath);
     AddRoughingLevels(Toolpath, Options.MaxCutDepth);
     Host.ToolpathChanged();
+    return true;
 }
 
 TFNCJob TJob::FNCJob(const std::string& DateText) const

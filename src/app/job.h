@@ -87,10 +87,18 @@ public:
     void MaxDepthEditChange(double Value);
 
     // The strategy for Tag (a TMachiningType) over the current
-    // placement; returns the number of probes. Needs a search tree.
+    // placement; returns the number of probes. Needs a search tree. A run
+    // that this machine cannot hold is refused before anything changes: the
+    // host is told why and the result is -1.
     int64_t DoToolPathClick(int32_t Tag);
-    // Layers of the setting MaxCutDepth in front of the finishing path.
-    void ApplyRoughingClick();
+    // Layers of the setting MaxCutDepth in front of the finishing path;
+    // refused the same way (false).
+    bool ApplyRoughingClick();
+    // Why a run of Tag, or the roughing of the path as it stands, is too
+    // large for this machine's memory (or for a move list), with what to
+    // raise; empty when it fits.
+    std::string ToolpathSizeError(int32_t Tag) const;
+    std::string RoughingSizeError() const;
 
     // The save of the part program, in Format (e.g. ProgramFormatOf of the
     // file name), without dialogs: nothing below 10 moves; a target the
@@ -114,4 +122,6 @@ private:
     TSaveResult WriteCheckedTarget(TProgramFormat Format, const TFNCTarget& Target, const std::string& DateText,
                                    std::string& Error);
     TStrategyInputs StrategyInputs() const;
+    // Free memory with the current toolpath's given back; 0 when unknown.
+    double SpareMemory() const;
 };

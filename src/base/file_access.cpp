@@ -25,6 +25,28 @@ bool CanWriteFile(const std::string& Path)
     return true;
 }
 
+std::string OutputPathError(const std::string& Path)
+{
+    if (Path.empty()) return "no file name given.";
+    struct stat st {};
+    if (::stat(Path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return "it is a folder, not a file.";
+        return CanWriteFile(Path) ? std::string() : "the file cannot be written (it is read-only or locked).";
+    }
+    if (errno != ENOENT && errno != ENOTDIR) return std::string(std::strerror(errno)) + ".";
+    // A new file: its folder must be there and take it.
+    std::string folder = ExtractFilePath(Path);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.empty()) folder = ".";
+    if (::stat(folder.c_str(), &st) != 0) {
+        if (errno == ENOTDIR) return "a part of the way to " + folder + " is not a folder.";
+        return "the folder " + folder + " does not exist.";
+    }
+    if (!S_ISDIR(st.st_mode)) return folder + " is not a folder.";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return "the folder " + folder + " cannot be written.";
+    return {};
+}
+
 std::string ChangeFileExt(const std::string& FileName, const std::string& Ext)
 {
     const auto slash = FileName.rfind('/');

@@ -11,6 +11,13 @@
 // folder exists. Creates nothing and never throws.
 bool CanWriteFile(const std::string& Path);
 
+// Why an output at Path would fail, told before any work is done: a folder
+// in its place, a file that cannot be written (CanWriteFile), or for a new
+// file a folder that is missing, is no folder or cannot be written. A
+// sentence without the path, ending in a full stop; empty when the write
+// may go ahead. Creates nothing.
+std::string OutputPathError(const std::string& Path);
+
 // The file name with its extension (from the last '.' of the name part on)
 // replaced by Ext, which includes its dot: "/a/Velmora4D" -> "/a/Velmora4D.INI".
 std::string ChangeFileExt(const std::string& FileName, const std::string& Ext);

@@ -2,23 +2,6 @@
 #include "toolpath/strategy.h"
 #include "toolpath/strategy_frame.h"
 
-namespace {
-
-struct TAngleRange {
-    double Start;
-    double End;
-};
-
-// Equal angles give a whole turn; an end at or below the start wraps past 360.
-TAngleRange IncludedAngle(const TStrategyInputs& Inputs)
-{
-    if (!Inputs.UseAngles) return {0.0, FullTurn};
-    const double end = Inputs.EndAngle > Inputs.StartAngle ? Inputs.EndAngle : Inputs.EndAngle + 360.0;
-    return {Inputs.StartAngle * DegreesToRadians, end * DegreesToRadians};
-}
-
-}  // namespace
-
 int64_t LinearStrategy(TMoveList& List, const TStrategyInputs& Inputs, const TProbeFunction& Probe,
                        const TStrategyCallbacks& Callbacks)
 {

@@ -18,6 +18,14 @@ double AngularIncrementOf(const TStrategyInputs& Inputs)
     return Inputs.AngularIncrement > 0.0 ? Inputs.AngularIncrement * DegreesToRadians : 0.0175;
 }
 
+// Equal angles give a whole turn; an end at or below the start wraps past 360.
+TAngleRange IncludedAngle(const TStrategyInputs& Inputs)
+{
+    if (!Inputs.UseAngles) return {0.0, FullTurn};
+    const double end = Inputs.EndAngle > Inputs.StartAngle ? Inputs.EndAngle : Inputs.EndAngle + 360.0;
+    return {Inputs.StartAngle * DegreesToRadians, end * DegreesToRadians};
+}
+
 namespace {
 
 int ThreadsFor(int asked)

@@ -17,6 +17,13 @@ constexpr double DegreesToRadians = 0.017453292519943295;
 double LinearIncrementOf(const TStrategyInputs& Inputs);
 double AngularIncrementOf(const TStrategyInputs& Inputs);  // radians
 
+// Linear's included angle in radians, Start up to End.
+struct TAngleRange {
+    double Start;
+    double End;
+};
+TAngleRange IncludedAngle(const TStrategyInputs& Inputs);
+
 // Under Reverse Rotation the rotary value is the negated angle, except below
 // one increment, where it is minus the full turn.
 inline double RotaryValue(double Angle, double AngularIncrement, bool Reverse)

@@ -3,6 +3,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/job.h"
 #include "model/model_fixtures.h"
@@ -10,6 +12,8 @@
 namespace {
 
 struct TCountingHost : TJobHost {
+    std::vector<std::string> Messages;
+    void ShowInformation(const std::string& Text) override { Messages.push_back(Text); }
     int ToolpathRedraws = 0;
     int Polls = 0;
     void ToolpathChanged() override { ++ToolpathRedraws; }
@@ -87,6 +91,49 @@ TEST_F(JobTest, RoughingUsesTheLayerDepthSetting)
     for (int i = 0; i < Job.Toolpath.LinearCount; ++i) roughing += Job.Toolpath.LinearArray[i].MoveType != mtFinishing;
     EXPECT_GT(roughing, 0);
     EXPECT_EQ(Job.Toolpath.LinearArray[Job.Toolpath.LinearCount - 1].Axis3, -2.0);
+}
+
+// A job too large for a move list or for this machine's memory is refused
+// before it starts: the path and its kind stay as they were, and the
+// message says how large it would be and what to raise.
+TEST_F(JobTest, JobsTooLargeAreRefusedBeforeTheyStart)
+{
+    Job.DoToolPathClick(mkRound);
+    const std::vector<TLinears> before(Job.Toolpath.LinearArray.begin(),
+                                       Job.Toolpath.LinearArray.begin() + Job.Toolpath.LinearCount);
+    Options.AngularIncrement = 0.05;
+    Options.LinearIncrement = 0.01;
+    Job.SetBilletLength(5000.0);  // 500,001 rings of 7,201 samples: more than a list holds
+    for (const int32_t kind : {mkRound, mkSpiral, mkLinear}) {
+        Host.Messages.clear();
+        EXPECT_EQ(Job.DoToolPathClick(kind), -1) << kind;
+        ASSERT_EQ(Host.Messages.size(), 1u) << kind;
+        EXPECT_NE(Host.Messages[0].find("would make up to 3,6"), std::string::npos) << Host.Messages[0];
+        EXPECT_NE(Host.Messages[0].find("Raise the Angle or the Linear increment"), std::string::npos);
+        EXPECT_NE(Host.Messages[0].find("nothing computed"), std::string::npos);
+        EXPECT_EQ(Job.ToolpathSizeError(kind), Host.Messages[0]);
+    }
+    EXPECT_EQ(Job.Toolpath.MachiningType, mkRound);
+    ASSERT_EQ(Job.Toolpath.LinearCount, int32_t(before.size()));
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(Job.Toolpath.LinearArray[i].Axis3, before[i].Axis3);
+
+    // Roughing layers of a thousandth of a millimetre on a path 1,000,000,000 times deeper.
+    Options.AngularIncrement = 90.0;
+    Options.LinearIncrement = 5.0;
+    Job.SetBilletLength(20.0);
+    Job.DoToolPathClick(mkRound);
+    for (int i = 0; i < Job.Toolpath.LinearCount - 1; ++i) Job.Toolpath.LinearArray[i].Axis3 = 1e6;
+    Options.MaxCutDepth = 0.001;
+    Host.Messages.clear();
+    const int32_t count = Job.Toolpath.LinearCount;
+    EXPECT_FALSE(Job.ApplyRoughingClick());
+    ASSERT_EQ(Host.Messages.size(), 1u);
+    EXPECT_EQ(Host.Messages[0].rfind("Roughing at this Roughing Cut(s) Depth would make up to ", 0), 0u);
+    EXPECT_NE(Host.Messages[0].find("Raise the Roughing Cut(s) Depth: nothing computed."), std::string::npos);
+    EXPECT_EQ(Job.Toolpath.LinearCount, count);
+    Options.MaxCutDepth = 4.0;
+    EXPECT_TRUE(Job.ApplyRoughingClick());
+    EXPECT_GT(Job.Toolpath.LinearCount, count);
 }
 
 TEST_F(JobTest, SaveWritesTheProgramAndRefusesShortPaths)

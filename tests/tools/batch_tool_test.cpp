@@ -500,6 +500,42 @@ TEST_F(BatchTool, TooFewMovesAndUnwritableFiles)
     EXPECT_NE(r.Err.find("moves.csv"), std::string::npos) << r.Err;
 }
 
+// What could only fail at the end fails first: a job too large for this
+// machine, an output whose folder is missing, letters the dialect refuses.
+// No output of the run is written, and the message says what to change.
+TEST_F(BatchTool, JobsThatCannotFinishAreRefusedBeforeComputing)
+{
+    const std::string csv = (Dir / "moves.csv").string();
+    struct {
+        const char* name;
+        std::vector<std::string> args;
+        int exit;
+        const char* says;
+    } const cases[] = {
+        {"a toolpath too large", {"--length", "5000", "--linear-step", "0.01", "--angle-step", "0.05"}, 2,
+         "Raise the Angle or the Linear increment"},
+        // Layers of 0.001 mm through a billet 95 mm deeper than the part.
+        {"roughing too large", {"--roughing", "0.001", "--radius", "110", "--length", "60", "--max-depth", "1",
+                                "--angle-step", "0.05"}, 2,
+         "Raise the Roughing Cut(s) Depth"},
+        {"a program in a missing folder", {"-o", (Dir / "no" / "part.fnc").string()}, 4,
+         "does not exist. Nothing computed."},
+        {"a list in a folder that is a file", {"--export-stl", (Dir / "part.stl" / "x.stl").string()}, 4,
+         "is not a folder. Nothing computed."},
+        {"LinuxCNC letters", {"-o", "part.ngc", "--axes", "X,Y,Z,U"}, 2, "LinuxCNC takes"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(csv);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--moves-csv", csv, Model.string()});
+        const TRun r = Run(args);
+        EXPECT_EQ(r.Exit, c.exit) << c.name << ": " << r.Err;
+        EXPECT_NE(r.Err.find(c.says), std::string::npos) << c.name << ": " << r.Err;
+        EXPECT_FALSE(fs::exists(csv)) << c.name;
+        EXPECT_FALSE(fs::exists(Dir / "part.fnc")) << c.name;
+    }
+}
+
 TEST_F(BatchTool, AxisLettersFromTheSettingsAreCheckedToo)
 {
     WriteFile(Dir / "job.ini", "[FNCOUTPUT]\nAXIS3LETTER=(Z\n");

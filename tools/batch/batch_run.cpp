@@ -7,6 +7,7 @@
 #include "batch/batch_host.h"
 #include "batch/moves_csv.h"
 #include "model/stl_export.h"
+#include "base/file_access.h"
 #include "base/whole_file.h"
 
 namespace {
@@ -63,6 +64,18 @@ void Place(TJob& Job, const TBatchOptions& O, const TBatchInputs& In)
     }
 }
 
+TFNCTarget TargetOf(const TBatchOptions& O, const TBatchInputs& In)
+{
+    TFNCTarget target;
+    target.FileName = O.Output;
+    target.DatumIndex = In.DatumIndex;
+    target.Axis1Letter = In.Axes[0];
+    target.Axis2Letter = In.Axes[1];
+    target.Axis3Letter = In.Axes[2];
+    target.Axis4Letter = In.Axes[3];
+    return target;
+}
+
 const char* StepNameOf(TBatchStrategy S)
 {
     switch (S) {
@@ -89,6 +102,19 @@ TBatchExit RunBatchJob(const TBatchOptions& O, TVelmora4DOptions& Settings, cons
                        const std::string& DateText)
 {
     const auto started = std::chrono::steady_clock::now();
+    // What would only fail once the job is computed is checked first: the
+    // outputs' files and folders, and the letters the dialect takes.
+    for (const std::string* out : {&O.Output, &O.MovesCsv, &O.ExportStl}) {
+        if (out->empty()) continue;
+        if (const std::string error = OutputPathError(*out); !error.empty()) {
+            Say(*out + ": " + error + " Nothing computed.");
+            return beWrite;
+        }
+    }
+    if (const std::string error = ProgramTargetError(O.Format, TargetOf(O, In)); !error.empty()) {
+        Say(error);
+        return beUsage;
+    }
     StoreSettings(Settings, In);
     TBatchHost host(O.InchModel, O.Quiet);
     TJob job(Settings, host);
@@ -112,7 +138,9 @@ TBatchExit RunBatchJob(const TBatchOptions& O, TVelmora4DOptions& Settings, cons
     host.StepName = StepNameOf(O.Strategy);
     const int64_t probes = job.DoToolPathClick(static_cast<int32_t>(O.Strategy));
     host.Bar.Finish();
-    if (O.Roughing) job.ApplyRoughingClick();
+    // A job too large for this machine was refused, and said so, before it ran.
+    if (probes < 0) return beUsage;
+    if (O.Roughing && !job.ApplyRoughingClick()) return beUsage;
 
     bool writeFailed = false;
     // The move list as computed, before the save thins it.
@@ -134,15 +162,8 @@ TBatchExit RunBatchJob(const TBatchOptions& O, TVelmora4DOptions& Settings, cons
     }
 
     const int32_t computed = job.Toolpath.LinearCount;
-    TFNCTarget target;
-    target.FileName = O.Output;
-    target.DatumIndex = In.DatumIndex;
-    target.Axis1Letter = In.Axes[0];
-    target.Axis2Letter = In.Axes[1];
-    target.Axis3Letter = In.Axes[2];
-    target.Axis4Letter = In.Axes[3];
     std::string error;
-    switch (job.SaveProgram(O.Format, target, DateText, error)) {
+    switch (job.SaveProgram(O.Format, TargetOf(O, In), DateText, error)) {
     case srTooFewMoves:
         Say("the toolpath has " + std::to_string(computed) +
             " moves, fewer than 10: no part program written (check the billet, the tool and the steps)");

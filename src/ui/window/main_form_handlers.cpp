@@ -237,6 +237,12 @@ void TVelmora4DMainForm::DoToolPathClick()
     auto* button = qobject_cast<QToolButton*>(sender());
     if (button != ToolpathButt && button != SpiralButt && button != AcrossButt) return;
     const int tag = button->property("Tag").toInt();
+    // A run this machine cannot hold is refused before the path or the
+    // page changes.
+    if (const std::string error = Job->ToolpathSizeError(tag); !error.empty()) {
+        JobHost.ShowInformation(error);
+        return;
+    }
     Job->Toolpath.MachiningType = tag;
     // Events run once per ring: nothing may leave the stage or start a second
     // run, and no model may be opened while the run probes the current one.

@@ -329,6 +329,40 @@ private slots:
         QVERIFY(form.SaveFNC->isEnabled());
     }
 
+    // A run too large for the machine is refused with the job's message
+    // before anything changes: the path, its kind and the page stay.
+    void AJobTooLargeIsRefusedAndThePathStays()
+    {
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, Box);
+        QTRY_VERIFY(Settled(form));
+        ClickNext(form, 4);
+        TypeInto(form.AngularIncEdit, QStringLiteral("30"));
+        TypeInto(form.LinearIncEdit, QStringLiteral("5"));
+        QTest::mouseClick(form.SpiralButt, Qt::LeftButton);
+        const std::vector<TLinears> spiral = Moves(*form.Job);
+        QVERIFY(form.SaveFNC->isEnabled());
+
+        ClickPrev(form, 2);
+        TypeInto(form.LengthEdit, QStringLiteral("5000"));
+        QTRY_VERIFY(Settled(form));
+        ClickNext(form, 2);
+        TypeInto(form.AngularIncEdit, QStringLiteral("0.05"));
+        TypeInto(form.LinearIncEdit, QStringLiteral("0.01"));
+        QString text;
+        AnswerMessageBox(QMessageBox::Ok, &text);
+        QTest::mouseClick(form.ToolpathButt, Qt::LeftButton);
+        QVERIFY2(text.startsWith(QLatin1String("A Round toolpath at these increments would make up to 3,6")),
+                 qPrintable(text));
+        QVERIFY2(text.endsWith(QLatin1String("or shorten the billet: nothing computed.")), qPrintable(text));
+        QCOMPARE(form.Job->Toolpath.MachiningType, int32_t(mkSpiral));
+        QVERIFY(SameMoves(Moves(*form.Job), spiral));
+        QVERIFY(form.SaveFNC->isEnabled() && form.PrevNextPanel->isEnabled() && form.MachiningTab->isEnabled());
+        QVERIFY(form.PleaseWait->isHidden() && form.HoldEscPanel->isHidden());
+    }
+
     void ComputingEnablesSaveAndRotationKeepsThePath()
     {
         TWindowRun run;
