@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each in turn for SECONDS (default 600).
-#   scripts/fuzz.sh [SECONDS] [TARGET...]    targets: stl_reader 3ds_reader settings model_probe
+#   scripts/fuzz.sh [SECONDS] [TARGET...]    targets: stl_reader 3ds_reader settings model_probe strategy_steps
 # The corpus grows in build-fuzz/corpus/TARGET, seeded from tests/fuzz/corpus/TARGET;
 # a failing input lands in build-fuzz/findings/TARGET. Keep each one as a regression
 # test by copying it to tests/fuzz/regressions/TARGET once it is mended.
@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(stl_reader 3ds_reader settings model_probe)
+((${#targets[@]})) || targets=(stl_reader 3ds_reader settings model_probe strategy_steps)
 
 packages=(clang libclang-rt-14-dev cmake make)
 missing=()

@@ -74,6 +74,22 @@ put("3ds_reader", "box.3ds", box_3ds((-10, -20, -10), (10, 20, 10)))
 put("model_probe", "round_binary", b"\x00" + binary_stl(cube))
 put("model_probe", "spiral_text_inch", b"\x06" + text_stl(box((-3, -5, -3), (3, 5, 3))))
 put("model_probe", "linear_3ds_reverse", b"\x0d" + box_3ds((-10, -20, -10), (10, 20, 10)))
+
+
+def steps_seed(kind, reverse, angle, linear, length, layer_code, rings, shape):
+    """The strategy target's bytes for these increments (degrees, mm) and billet length (mm)."""
+    code = lambda share, power: struct.pack("<H", round(65535 * share ** (1.0 / power)))
+    return (bytes([kind | (4 if reverse else 0)]) + code((angle - 0.05) / 359.95, 4.0) +
+            code((linear - 0.01) / 499.99, 4.0) + code((length - 1.0) / 4999.0, 2.0) + bytes([layer_code, rings, shape]))
+
+
+# Fine steps on long billets, where a running sum in single precision stalls or strays.
+put("strategy_steps", "spiral_fine_2m", steps_seed(1, False, 0.05, 0.01, 2000, 0, 20, 0))
+put("strategy_steps", "spiral_fine_100mm_reversed", steps_seed(1, True, 0.1, 0.05, 100, 0, 40, 16))
+put("strategy_steps", "round_fine_5m_roughed", steps_seed(0, False, 10, 0.01, 5000, 40, 30, 3))
+put("strategy_steps", "linear_fine_2m", steps_seed(2, False, 90, 0.01, 2000, 0, 2, 0))
+put("strategy_steps", "round_coarse_roughed", steps_seed(0, True, 30, 2.5, 120, 100, 47, 21))
+
 put("settings", "Velmora4D.INI", b"""[FILES]
 LASTFILEOPENED=/home/user/parts/rook.stl
 LASTSAVEDFNC=/home/user/parts/rook.fnc
