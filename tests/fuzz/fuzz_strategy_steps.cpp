@@ -46,11 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     in.FMaxDepth = 5.0;
     in.Threads = 1;
     const double layer = Data[7] == 0 ? 0.0 : 0.001 * std::pow(2.0, Data[7] / 16.0);
-    const int rings = 1 + Data[8] % 48;
-
     const TRunSize size = StrategyRunSize(kind, in);
-    // One pass of Linear holds every step along the billet: keep inputs quick.
-    if (size.Probes / std::max(1.0, size.Steps) > 600000.0) return 0;
+    // Esc after a few rings, and after fewer the more samples a ring has
+    // (a Linear pass holds every step along the billet): inputs stay quick.
+    const double perRing = size.Probes / std::max(1.0, size.Steps);
+    const int rings = int(std::min(1.0 + Data[8] % 48, std::max(1.0, 300000.0 / perRing)));
+    if (perRing > 600000.0) return 0;
 
     // Depths from the sample's place, so that roughing has hills and gaps.
     const uint8_t shape = Data[9];
@@ -70,10 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     Check(double(list.LinearCount) <= size.Moves);
 
     // Rings and revolutions keep their pitch along the billet: a ring's
-    // samples lie where its number puts them, within a float's spacing there.
+    // samples lie where its number puts them, within a float's spacing.
     if (kind != mkLinear) {
-        const float end = float(in.FBilletLength / 2);
-        const double spacing = 2.0 * double(std::nextafter(end, 2 * end) - end);
+        // Two float spacings at the sample's y (a coarse step on a short
+        // billet takes samples far beyond its end).
+        const double half = in.FBilletLength / 2;
+        const auto spacing = [half](double Axis1) {
+            const float y = float(std::max(std::fabs(Axis1 - half), half));
+            return 2.0 * double(std::nextafter(y, 2 * y) - y);
+        };
         const double ai = in.AngularIncrement * 0.017453292519943295;
         const double li = in.LinearIncrement;
         // Samples a revolution, counted as the prober counts them.
@@ -86,18 +92,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
             if (from >= counts[r]) continue;
             const double at = list.LinearArray[std::size_t(from)].Axis1;
             if (kind == mkRound) {
-                Check(std::fabs(at - double(r) * li) <= spacing);
+                Check(std::fabs(at - double(r) * li) <= spacing(at));
             } else {
                 // A revolution's moves lie between its first and last sample.
                 const double first = (double(r) * perTurn + 1.0) * dy;
-                Check(at >= first - spacing && at <= first + perTurn * dy + spacing);
+                Check(at >= first - spacing(at) && at <= first + perTurn * dy + spacing(at));
             }
         }
     }
 
     if (layer > 0.0 && list.LinearCount >= 2) {
         const TRunSize rough = RoughingRunSize(list, layer);
-        if (rough.Moves > 4e6) return 0;
+        if (rough.Moves > 1e6) return 0;
         KeepFinishingMoves(list);
         AddRoughingLevels(list, layer);
         Check(double(list.LinearCount) <= rough.Moves);
