@@ -38,6 +38,14 @@ double ExpectedSteps(int32_t Tag, const TStrategyInputs& In)
     }
 }
 
+bool HasCuttingMove(const TMoveList& Moves)
+{
+    for (int32_t i = 0; i < Moves.LinearCount; ++i) {
+        if (Moves.LinearArray[static_cast<std::size_t>(i)].MoveType != mtRapid) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool TJobHost::HasSearchTree()
@@ -222,10 +230,18 @@ bool TJob::ReduceForSave()
     return true;
 }
 
+std::string TJob::SaveRefusal(TProgramFormat Format, const TFNCTarget& Target) const
+{
+    std::string error = ProgramTargetError(Format, Target);
+    if (error.empty() && !HasCuttingMove(Toolpath))
+        error = "The toolpath holds no cutting moves: no program written.";
+    return error;
+}
+
 TSaveResult TJob::WriteProgram(TProgramFormat Format, const TFNCTarget& Target, const std::string& DateText,
                                std::string& Error)
 {
-    Error = ProgramTargetError(Format, Target);
+    Error = SaveRefusal(Format, Target);
     if (!Error.empty()) return srRefused;
     return WriteCheckedTarget(Format, Target, DateText, Error);
 }
@@ -243,7 +259,7 @@ TSaveResult TJob::SaveProgram(TProgramFormat Format, const TFNCTarget& Target, c
 {
     if (Toolpath.LinearCount < MinimumMovesToSave) return srTooFewMoves;
     // Refused before the reduction, which cannot be undone.
-    Error = ProgramTargetError(Format, Target);
+    Error = SaveRefusal(Format, Target);
     if (!Error.empty()) return srRefused;
     ReduceForSave();
     return WriteCheckedTarget(Format, Target, DateText, Error);

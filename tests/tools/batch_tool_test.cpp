@@ -1,6 +1,7 @@
 // The batch tool run as a program: every option, the exit codes, the files it writes and the ones it leaves alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -183,10 +184,18 @@ TEST_F(BatchTool, UsageErrorsExitWithTwoAndWriteNothing)
         {"--axes", ",Y,Z,A", "part.stl"},
         {"--axes", "X,Y,Z,AB", "part.stl"},
         {"--axes", "X,Y,Z,\xc3\x84", "part.stl"},
+        // Letters of the feed or a code, or one letter for two axes.
+        {"--axes", "X,Y,F,M", "part.stl"},
+        {"--axes", "X,Y,Z,X", "part.stl"},
+        {"--axes", "X,Y,z,Z", "part.stl"},
         {"--units", "cm", "part.stl"},
         {"--format", "gcode", "part.stl"},
         {"--no-such-option", "part.stl"},
         {"--scale", "part.stl"},  // the value is missing
+        // A scale of 0 % leaves no model; the field holds 0 for these too.
+        {"--scale", "0", "part.stl"},
+        {"--scale", "-5", "part.stl"},
+        {"--scale", "0.0004", "part.stl"},
         {"-o", "a.fnc", "--output", "b.fnc", "part.stl"},
         {"--settings", "missing.ini", "part.stl"},
         {"--settings", "config", "part.stl"},  // a folder
@@ -388,6 +397,52 @@ TEST_F(BatchTool, PlacementOptionsChangeTheBillet)
     EXPECT_NE(billet({"--inch-model"}).find(" Length 50.800"), std::string::npos);
 }
 
+// The billet stops at a radius of 500 mm: a model placed farther out, by its
+// scale or by the axis, is refused before anything is computed.
+TEST_F(BatchTool, AModelBeyondTheLargestBilletIsRefused)
+{
+    const struct {
+        std::vector<std::string> Args;
+        const char* Said;
+    } cases[] = {
+        {{"--scale", "5000"}, "reaches 750.000 mm from the rotary axis"},
+        {{"--offset", "490,0"}, "reaches 505.000 mm from the rotary axis"},
+        {{"--scale", "5000", "--units", "inch"}, "reaches 29.5276 in from the rotary axis"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.Args;
+        args.push_back(Model.string());
+        SCOPED_TRACE(Joined(args));
+        const TRun r = Run(args);
+        EXPECT_EQ(r.Exit, 3);
+        EXPECT_NE(r.Err.find(c.Said), std::string::npos) << r.Err;
+        EXPECT_NE(r.Err.find("the largest billet has a radius of"), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Err.find("ring 1"), std::string::npos) << r.Err;
+        EXPECT_FALSE(fs::exists(Dir / "part.fnc"));
+    }
+    // Up to the largest billet it is machined, though its bounds box reaches
+    // past it. (Wound outwards, so that the ball meets the near side.)
+    std::string outward = Cylinder(15.0f, 60.0f);
+    for (std::size_t f = 84; f + 50 <= outward.size(); f += 50)
+        std::swap_ranges(outward.begin() + f + 24, outward.begin() + f + 36, outward.begin() + f + 36);
+    WriteFile(Model, outward);
+    const auto lines = Program({"--scale", "3300", "--angle-step", "30", "--linear-step", "50"});
+    ASSERT_GT(lines.size(), 5u);
+    EXPECT_EQ(lines[5], "(BILLET Diameter 1000.000 Length 1980.000");
+    EXPECT_GT(Words(lines, 'Z').size(), 10u);
+}
+
+// A negative datum in the settings file selects none, which would leave the
+// program without its moves: it reads as the top of the billet.
+TEST_F(BatchTool, ANegativeDatumInTheSettingsIsTheTop)
+{
+    WriteFile(Dir / "job.ini", "[FNCOUTPUT]\nDATUMPOS=-1\n");
+    const auto lines = Program({"--settings", "job.ini"});
+    EXPECT_EQ(lines[3], "(Z Datum is top of Billet");
+    EXPECT_GT(Words(lines, 'Z').size(), 10u);
+    EXPECT_EQ(LastRun.Err, "");
+}
+
 TEST_F(BatchTool, MaxDepthRoughingAndTheExtraFiles)
 {
     // The tool never comes nearer to the axis than the max depth: with a
@@ -510,6 +565,16 @@ TEST_F(BatchTool, AxisLettersFromTheSettingsAreCheckedToo)
     // Either case is a letter, and is written as given.
     const auto lines = Program({"--settings", "job.ini", "--axes", "x,y,z,b"});
     EXPECT_FALSE(Words(lines, 'b').empty());
+
+    // A letter of another word, or one letter for two axes, from the file.
+    for (const char* letters : {"AXIS4LETTER=S", "AXIS2LETTER=x"}) {
+        SCOPED_TRACE(letters);
+        WriteFile(Dir / "job.ini", std::string("[FNCOUTPUT]\n") + letters + "\n");
+        const TRun bad = Run({"--settings", "job.ini", Model.string()});
+        EXPECT_EQ(bad.Exit, 2);
+        EXPECT_NE(bad.Err.find("It comes from the settings file"), std::string::npos) << bad.Err;
+        EXPECT_FALSE(fs::exists(Dir / "part.fnc"));
+    }
 }
 
 TEST_F(BatchTool, FileNamesThatAreNotUtf8ArePassedAsTheBytesGiven)

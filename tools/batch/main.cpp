@@ -120,10 +120,14 @@ int main(int argc, char* argv[])
     std::vector<std::string> notes;
     const TBatchInputs inputs = ResolveBatchInputs(options, settings, notes);
     for (const std::string& note : notes) std::fprintf(stderr, "velmora4d-batch: note: %s\n", note.c_str());
-    for (const std::string& letter : inputs.Axes) {
-        if (const std::string e = AxisLetterError(letter); !e.empty()) {
-            return UsageError(e + (options.Axes ? "" : " It comes from the settings file; give --axes"));
-        }
+    // The window keeps the scale it had for a field of 0, which would leave no model.
+    if (!(inputs.ScalePercent > 0.0)) {
+        return UsageError("--scale: a scale of 0 % leaves no model to machine; give a percentage above 0 (100 keeps "
+                          "the model's own size)");
+    }
+    const TFNCTarget letters{{}, 0, inputs.Axes[0], inputs.Axes[1], inputs.Axes[2], inputs.Axes[3]};
+    if (const std::string e = AxisLettersError(letters); !e.empty()) {
+        return UsageError(e + (options.Axes ? "" : " It comes from the settings file; give --axes"));
     }
 
     std::error_code ec;

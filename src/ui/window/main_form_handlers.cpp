@@ -1,10 +1,12 @@
 // The main window's event handlers: stage navigation, enabling rules, fields into the job, the toolpath runs and the status block.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -237,6 +239,12 @@ void TVelmora4DMainForm::DoToolPathClick()
     auto* button = qobject_cast<QToolButton*>(sender());
     if (button != ToolpathButt && button != SpiralButt && button != AcrossButt) return;
     const int tag = button->property("Tag").toInt();
+    if (const QString tooLarge = LargestBilletProblem(); !tooLarge.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), tooLarge, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return;
+    }
     Job->Toolpath.MachiningType = tag;
     // Events run once per ring: nothing may leave the stage or start a second
     // run, and no model may be opened while the run probes the current one.
@@ -324,6 +332,13 @@ void TVelmora4DMainForm::SetUnits(TUnits Units)
     UpdateSizeDisplay();
 }
 
+QString TVelmora4DMainForm::LargestBilletProblem()
+{
+    const TModelScene& s = Job->Model;
+    if (s.Model3D.MeshObjects.empty()) return {};
+    return QString::fromStdString(::LargestBilletProblem(FReachCache.Reach(s), Job->Options.Units));
+}
+
 TBilletFit TVelmora4DMainForm::BilletFit()
 {
     const TModelScene& s = Job->Model;
@@ -348,6 +363,12 @@ void TVelmora4DMainForm::RefreshStatusBlock()
     SetWarning(RadiusLabel, fit == bfOutsideRadius || fit == bfOutsideBoth);
     SetWarning(LengthLabel, fit == bfOutsideEnds || fit == bfOutsideBoth);
     const bool outside = fit != bfInside;
+    // A model no billet can hold is not machined at all; the whole message
+    // comes when a strategy is asked for.
+    const QString tooLarge = LargestBilletProblem();
+    OutsideBilletLabel->setText(tooLarge.isEmpty() ? QStringLiteral("Model reaches outside the billet")
+                                                   : QStringLiteral("Model larger than the largest billet"));
+    OutsideBilletLabel->setToolTip(tooLarge);
     if (outside == OutsideBilletLabel->isHidden()) {
         OutsideBilletLabel->setVisible(outside);
         Panel2->setFixedHeight(StatusBlockHeight + (outside ? WarningHeight : 0));
