@@ -143,8 +143,7 @@ void TVelmora4DOptions::LoadOptions(const std::string& IniFile)
     IniProblem.clear();
     struct stat st {};
     if (!ini.Load(file) && ::stat(file.c_str(), &st) == 0) {
-        IniProblem = "The settings file \"" + file + "\" was not read: " + ini.LoadError() +
-                     " The default settings are used and the file is left as it is.";
+        IniProblem = "The settings file \"" + file + "\" was not read: " + ini.LoadError();
     }
     const TReader r{ini, NumberFormat};
 

@@ -86,6 +86,16 @@ std::string Cylinder(float Radius, float Length, int Sides = 24)
     return bytes;
 }
 
+// The same binary STL with every facet's corner order turned round. The
+// prism above faces inwards: the ball passes its near side and meets the far
+// one, beyond the axis; turned round, the near side is met.
+std::string WoundOutwards(std::string Stl)
+{
+    for (std::size_t f = 84; f + 50 <= Stl.size(); f += 50)
+        std::swap_ranges(Stl.begin() + f + 24, Stl.begin() + f + 36, Stl.begin() + f + 36);
+    return Stl;
+}
+
 std::vector<std::string> Lines(const std::string& Text)
 {
     std::vector<std::string> lines;
@@ -422,10 +432,7 @@ TEST_F(BatchTool, AModelBeyondTheLargestBilletIsRefused)
     }
     // Up to the largest billet it is machined, though its bounds box reaches
     // past it. (Wound outwards, so that the ball meets the near side.)
-    std::string outward = Cylinder(15.0f, 60.0f);
-    for (std::size_t f = 84; f + 50 <= outward.size(); f += 50)
-        std::swap_ranges(outward.begin() + f + 24, outward.begin() + f + 36, outward.begin() + f + 36);
-    WriteFile(Model, outward);
+    WriteFile(Model, WoundOutwards(Cylinder(15.0f, 60.0f)));
     const auto lines = Program({"--scale", "3300", "--angle-step", "30", "--linear-step", "50"});
     ASSERT_GT(lines.size(), 5u);
     EXPECT_EQ(lines[5], "(BILLET Diameter 1000.000 Length 1980.000");
@@ -539,6 +546,32 @@ TEST_F(BatchTool, SettingsFileGivesTheDefaultsAndIsNotWritten)
     EXPECT_EQ(ReadFile(Dir / "job.ini"), ini);
 }
 
+// A settings file that cannot be read (larger than any settings file, a
+// device): named with --settings it stops the run, and says so; the desktop
+// program's own file gives the defaults with a note, as in the window.
+TEST_F(BatchTool, AnUnreadableSettingsFileStopsTheRunOnlyWhenNamed)
+{
+    const std::string big = "[VALUES]\nFEEDRATE=2500\n;" + std::string(1 << 20, 'x') + "\n";
+    WriteFile(Dir / "big.ini", big);
+    for (const char* named : {"big.ini", "/dev/zero"}) {
+        SCOPED_TRACE(named);
+        const TRun r = Run({"--settings", named, Model.string()});
+        EXPECT_EQ(r.Exit, 2);
+        EXPECT_NE(r.Err.find("was not read"), std::string::npos) << r.Err;
+        EXPECT_NE(r.Err.find("Nothing is computed."), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Err.find("default settings are used"), std::string::npos) << r.Err;
+        EXPECT_FALSE(fs::exists(Dir / "part.fnc"));
+    }
+
+    fs::create_directories(Dir / "config" / "Brenvik");
+    WriteFile(Dir / "config" / "Brenvik" / "Velmora4D.INI", big);
+    const auto lines = Program({});
+    EXPECT_NE(LastRun.Err.find("was not read"), std::string::npos) << LastRun.Err;
+    EXPECT_NE(LastRun.Err.find("The default settings are used."), std::string::npos) << LastRun.Err;
+    EXPECT_EQ(lines[15], "G01 X0.000 Y0.000 Z0.000 F1000.000");
+    EXPECT_EQ(ReadFile(Dir / "config" / "Brenvik" / "Velmora4D.INI"), big);
+}
+
 TEST_F(BatchTool, TooFewMovesAndUnwritableFiles)
 {
     TRun r = Run({"--length", "1", "--linear-step", "500", "--angle-step", "360", Model.string()});
@@ -553,6 +586,26 @@ TEST_F(BatchTool, TooFewMovesAndUnwritableFiles)
     r = Run({"-q", "--moves-csv", (Dir / "no" / "moves.csv").string(), Model.string()});
     EXPECT_EQ(r.Exit, 4);
     EXPECT_NE(r.Err.find("moves.csv"), std::string::npos) << r.Err;
+}
+
+// "| head -c 10": the reader quits after a few bytes. The write fails, and
+// the tool says so and exits with 4 instead of dying silently of SIGPIPE.
+TEST_F(BatchTool, AReaderThatQuitsIsAWriteError)
+{
+    // Depths that change round every ring: a program far larger than a pipe holds.
+    WriteFile(Model, WoundOutwards(Cylinder(15.0f, 60.0f)));
+    for (const char* option : {"-o", "--moves-csv"}) {
+        SCOPED_TRACE(option);
+        const std::string cmd = "cd " + Quote(Dir.string()) + " && (XDG_CONFIG_HOME=" + Quote((Dir / "config").string()) +
+                                " " + Quote(VELMORA_BATCH_TOOL) + " -q " + option + " /dev/stdout " +
+                                (std::string(option) == "-o" ? "" : "-o part.fnc ") +
+                                "part.stl 2>stderr.txt; echo $? >exit.txt) | head -c 10 >head.txt";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        EXPECT_EQ(ReadFile(Dir / "head.txt").size(), 10u);
+        EXPECT_EQ(ReadFile(Dir / "exit.txt"), "4\n");
+        EXPECT_NE(ReadFile(Dir / "stderr.txt").find("The program reading the pipe has quit."), std::string::npos)
+            << ReadFile(Dir / "stderr.txt");
+    }
 }
 
 TEST_F(BatchTool, AxisLettersFromTheSettingsAreCheckedToo)
