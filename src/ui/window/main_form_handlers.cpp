@@ -215,6 +215,13 @@ void TVelmora4DMainForm::ScaleChangeTimerTimer()
 {
     ScaleChangeTimer->stop();
     Job->Model.ApplyScale(BilletSizing());
+    // A scale of 0 would leave no model: the one last applied stays in use,
+    // and the field says so rather than show a scale the job does not have.
+    if (!(Job->Model.ScalePercent > 0.0)) {
+        const double used = Job->Model.ScaleSetting * 100.0;
+        Job->Model.PreviewScale(used);
+        Scale->ShowValueFloat(used);
+    }
     SceneViewer->SceneChanged();
 }
 

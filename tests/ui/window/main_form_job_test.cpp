@@ -610,6 +610,27 @@ private slots:
         QVERIFY(form.Job->Toolpath.LinearCount > 10);
     }
 
+    // A scale of 0 would leave no model: the scale in use stays, and the
+    // field shows it once the change is applied.
+    void AScaleOfZeroKeepsTheScaleInUseAndShowsIt()
+    {
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, Box);
+        QTRY_VERIFY(Settled(form));
+        ClickNext(form, 2);
+        TypeInto(form.Scale, QStringLiteral("150"));
+        QTRY_COMPARE(form.Job->Model.LastScale, 1.5);
+        QTRY_VERIFY(Settled(form));
+        TypeInto(form.Scale, QStringLiteral("0"));
+        QTRY_VERIFY(Settled(form));
+        QCOMPARE(form.Scale->text(), QStringLiteral("150.000"));
+        QCOMPARE(form.Job->Model.LastScale, 1.5);
+        QCOMPARE(form.Job->Model.Model3D.Scale, 1.0f);
+        QCOMPARE(form.XLabel->text(), QStringLiteral("60.000"));
+    }
+
     void ModelAndScaleReachTheSettingsFile()
     {
         TWindowRun run;
