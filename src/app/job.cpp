@@ -230,19 +230,19 @@ bool TJob::ReduceForSave()
     return true;
 }
 
-std::string TJob::SaveRefusal(TProgramFormat Format, const TFNCTarget& Target) const
+TSaveResult TJob::SaveRefusal(TProgramFormat Format, const TFNCTarget& Target, std::string& Error) const
 {
-    std::string error = ProgramTargetError(Format, Target);
-    if (error.empty() && !HasCuttingMove(Toolpath))
-        error = "The toolpath holds no cutting moves: no program written.";
-    return error;
+    Error = ProgramTargetError(Format, Target);
+    if (!Error.empty()) return srRefused;
+    if (HasCuttingMove(Toolpath)) return srWritten;
+    Error = "The toolpath holds no cutting moves: no program written.";
+    return srNoCuttingMoves;
 }
 
 TSaveResult TJob::WriteProgram(TProgramFormat Format, const TFNCTarget& Target, const std::string& DateText,
                                std::string& Error)
 {
-    Error = SaveRefusal(Format, Target);
-    if (!Error.empty()) return srRefused;
+    if (const TSaveResult refused = SaveRefusal(Format, Target, Error); refused != srWritten) return refused;
     return WriteCheckedTarget(Format, Target, DateText, Error);
 }
 
@@ -259,8 +259,7 @@ TSaveResult TJob::SaveProgram(TProgramFormat Format, const TFNCTarget& Target, c
 {
     if (Toolpath.LinearCount < MinimumMovesToSave) return srTooFewMoves;
     // Refused before the reduction, which cannot be undone.
-    Error = SaveRefusal(Format, Target);
-    if (!Error.empty()) return srRefused;
+    if (const TSaveResult refused = SaveRefusal(Format, Target, Error); refused != srWritten) return refused;
     ReduceForSave();
     return WriteCheckedTarget(Format, Target, DateText, Error);
 }

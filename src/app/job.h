@@ -39,13 +39,13 @@ private:
     TJob* Job = nullptr;
 };
 
-// srRefused: the target does not suit the format, or the program would
-// hold no cutting move (Error says why); the move list and any existing
-// file are left as they were.
+// srRefused: the target does not suit the format; srNoCuttingMoves: the
+// program would hold no cutting move. Error says why; the move list and any
+// existing file are left as they were.
 // Below this a toolpath is not worth a program: a save does nothing.
 inline constexpr int32_t MinimumMovesToSave = 10;
 
-enum TSaveResult { srWritten, srTooFewMoves, srWriteFailed, srRefused };
+enum TSaveResult { srWritten, srTooFewMoves, srWriteFailed, srRefused, srNoCuttingMoves };
 
 class TJob {
 public:
@@ -111,9 +111,10 @@ public:
 
 private:
     TJobHost& Host;
-    // Why no program is written for Target: the format refuses it, or the
-    // moves hold no cutting move; empty when it can be written.
-    std::string SaveRefusal(TProgramFormat Format, const TFNCTarget& Target) const;
+    // Whether a program for Target can be written: srRefused when the format
+    // refuses it, srNoCuttingMoves when the moves hold no cutting move (Error
+    // says why), else srWritten.
+    TSaveResult SaveRefusal(TProgramFormat Format, const TFNCTarget& Target, std::string& Error) const;
     // The writer, for a target its format has taken.
     TSaveResult WriteCheckedTarget(TProgramFormat Format, const TFNCTarget& Target, const std::string& DateText,
                                    std::string& Error);

@@ -142,12 +142,13 @@ TEST_F(JobTest, SaveRefusesAProgramWithoutCuttingMoves)
         const char* Name;
         int Datum;
         TMoveType Move;
+        TSaveResult Result;
         const char* Why;
     } cases[] = {
-        {"box.fnc", -1, mtFinishing, "The datum must be"},
-        {"box.fnc", 2, mtRoughing, "The datum must be"},
-        {"box.fnc", 0, mtRapid, "no cutting moves"},
-        {"box.ngc", 1, mtRapid, "no cutting moves"},
+        {"box.fnc", -1, mtFinishing, srRefused, "The datum must be"},
+        {"box.fnc", 2, mtRoughing, srRefused, "The datum must be"},
+        {"box.fnc", 0, mtRapid, srNoCuttingMoves, "no cutting moves"},
+        {"box.ngc", 1, mtRapid, srNoCuttingMoves, "no cutting moves"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Name) + " datum " + std::to_string(c.Datum));
@@ -158,10 +159,10 @@ TEST_F(JobTest, SaveRefusesAProgramWithoutCuttingMoves)
         TFNCTarget target;
         target.FileName = Dir.File(c.Name);
         target.DatumIndex = c.Datum;
-        EXPECT_EQ(Job.SaveProgram(ProgramFormatOf(target.FileName), target, "16/12/2026", error), srRefused);
+        EXPECT_EQ(Job.SaveProgram(ProgramFormatOf(target.FileName), target, "16/12/2026", error), c.Result);
         EXPECT_NE(error.find(c.Why), std::string::npos) << error;
         EXPECT_EQ(Job.Toolpath.LinearCount, computed);
-        EXPECT_EQ(Job.WriteProgram(ProgramFormatOf(target.FileName), target, "16/12/2026", error), srRefused);
+        EXPECT_EQ(Job.WriteProgram(ProgramFormatOf(target.FileName), target, "16/12/2026", error), c.Result);
         EXPECT_FALSE(std::ifstream(target.FileName).good());
     }
 }

@@ -76,7 +76,8 @@ const char* Description =
     "numbers use the full stop.\n"
     "\n"
     "Exit codes: 0 done, 2 usage error, 3 model that cannot be used (larger than the largest\n"
-    "billet, or a toolpath of fewer than 10 moves), 4 file that cannot be written.";
+    "billet, or a toolpath of fewer than 10 moves or without a cutting move), 4 file that\n"
+    "cannot be written.";
 
 }  // namespace
 

@@ -163,6 +163,9 @@ TBatchExit RunBatchJob(const TBatchOptions& O, TVelmora4DOptions& Settings, cons
     case srRefused:
         Say(error);
         return beUsage;
+    case srNoCuttingMoves:
+        Say(error);
+        return beModel;
     case srWritten:
         break;
     }
