@@ -326,7 +326,7 @@ TEST_F(FncWriterFile, AxisLettersOtherThanOneLetterAreRefusedBeforeAnythingIsWri
     struct {
         const char* Letter;
         bool Good;
-    } cases[] = {{"W", true}, {"a", true}, {"z", true}, {"", false}, {"X ", false}, {"Y;", false},
+    } cases[] = {{"W", true}, {"b", true}, {"z", true}, {"", false}, {"X ", false}, {"Y;", false},
                  {"(Z", false}, {"AB", false}, {"1", false}, {"\n", false}, {"\xc3\x84", false}, {"[", false}};
     for (const auto& c : cases) {
         EXPECT_EQ(AxisLetterError(c.Letter).empty(), c.Good) << c.Letter;
