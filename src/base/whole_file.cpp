@@ -186,15 +186,17 @@ void SplitPath(const std::string& Path, std::string& Folder, std::string& Name)
 // takes), and our mark.
 std::string TemporaryPrefix(const std::string& Target)
 {
-    // What follows the prefix: the process number, a dash, 8 digits, ".tmp".
+    // What follows the prefix: the process number, a dash, 8 hexadecimal
+    // digits and ".tmp".
     constexpr std::size_t Tail = 10 + 1 + 8 + 4;
     const std::string mark = ".vm4d-";
     const std::size_t room = NAME_MAX - Tail - mark.size() - 1;
     return "." + Target.substr(0, room) + mark;
 }
 
-// Another writer's temporary file of the same target stays, unless its
-// process is gone: that one was stopped before it could remove it.
+// A name of the target's own that carries the writer's process, so that a
+// later write can tell a file left by a run that is gone from one that
+// another run is still writing.
 std::string TemporaryName(const std::string& Target)
 {
     static std::random_device rd;
