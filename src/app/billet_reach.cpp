@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/format_length.h"
+#include "base/input_fields.h"
 #include "model/orientation.h"
 
 namespace {
@@ -63,6 +65,25 @@ TBilletFit CompareWithBillet(const TModelReach& Reach, const TModelScene& Scene)
     if (radius && ends) return bfOutsideBoth;
     if (radius) return bfOutsideRadius;
     return ends ? bfOutsideEnds : bfInside;
+}
+
+std::string LargestBilletProblem(const TModelReach& Reach, TUnits Units)
+{
+    if (!Reach.HasVertex) return {};
+    const double radius = InputField(fiRadiusValue).MaxValue;
+    const double length = InputField(fiLengthEdit).MaxValue;
+    const double modelLength = Reach.MaxY - Reach.MinY;
+    const bool wide = Reach.Radial > radius + FitTolerance;
+    const bool tooLong = modelLength > length + FitTolerance;
+    if (!wide && !tooLong) return {};
+    const std::string unit = Units == Inch ? " in" : " mm";
+    const auto size = [&](double Mm) { return FormatLength(Units, Mm) + unit; };
+    std::string said = "The placed model ";
+    if (wide) said += "reaches " + size(Reach.Radial) + " from the rotary axis";
+    if (wide && tooLong) said += " and ";
+    if (tooLong) said += "is " + size(modelLength) + " long";
+    return said + ", but the largest billet has a radius of " + size(radius) + " and a length of " + size(length) +
+           ": scale the model down" + (wide ? " or move the axis nearer to it" : "") + ". Nothing is computed.";
 }
 
 const TModelReach& TModelReachCache::Reach(const TModelScene& Scene)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "model/model_scene.h"
 
@@ -25,6 +26,12 @@ enum TBilletFit { bfInside, bfOutsideRadius, bfOutsideEnds, bfOutsideBoth };
 // so a model that was fitted exactly may stand out by that rounding; such a
 // hair is not reported.
 TBilletFit CompareWithBillet(const TModelReach& Reach, const TModelScene& Scene);
+
+// Why no billet the billet fields take can hold a model of this reach: it
+// reaches farther from the rotary axis than the largest radius, or is longer
+// than the largest length. The message names both, in Units; empty when a
+// billet can hold it.
+std::string LargestBilletProblem(const TModelReach& Reach, TUnits Units);
 
 // Keeps the last reach and measures again only when the model's data, its
 // transform or the axis changed, so that the status block can ask on every

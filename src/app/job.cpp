@@ -45,6 +45,14 @@ std::string SizeError(const std::string& What, const TRunSize& Size, double Spar
     return text + ". " + Raise + ": nothing computed.";
 }
 
+bool HasCuttingMove(const TMoveList& Moves)
+{
+    for (int32_t i = 0; i < Moves.LinearCount; ++i) {
+        if (Moves.LinearArray[static_cast<std::size_t>(i)].MoveType != mtRapid) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool TJobHost::HasSearchTree()
@@ -263,11 +271,19 @@ bool TJob::ReduceForSave()
     return true;
 }
 
-TSaveResult TJob::WriteProgram(TProgramFormat Format, const TFNCTarget& Target, const std::string& DateText,
-                               std::string& Error)
+TSaveResult TJob::SaveRefusal(TProgramFormat Format, const TFNCTarget& Target, std::string& Error) const
 {
     Error = ProgramTargetError(Format, Target);
     if (!Error.empty()) return srRefused;
+    if (HasCuttingMove(Toolpath)) return srWritten;
+    Error = "The toolpath holds no cutting moves: no program written.";
+    return srNoCuttingMoves;
+}
+
+TSaveResult TJob::WriteProgram(TProgramFormat Format, const TFNCTarget& Target, const std::string& DateText,
+                               std::string& Error)
+{
+    if (const TSaveResult refused = SaveRefusal(Format, Target, Error); refused != srWritten) return refused;
     return WriteCheckedTarget(Format, Target, DateText, Error);
 }
 
@@ -284,8 +300,7 @@ TSaveResult TJob::SaveProgram(TProgramFormat Format, const TFNCTarget& Target, c
 {
     if (Toolpath.LinearCount < MinimumMovesToSave) return srTooFewMoves;
     // Refused before the reduction, which cannot be undone.
-    Error = ProgramTargetError(Format, Target);
-    if (!Error.empty()) return srRefused;
+    if (const TSaveResult refused = SaveRefusal(Format, Target, Error); refused != srWritten) return refused;
     ReduceForSave();
     return WriteCheckedTarget(Format, Target, DateText, Error);
 }

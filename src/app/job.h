@@ -39,12 +39,13 @@ private:
     TJob* Job = nullptr;
 };
 
-// srRefused: the target does not suit the format (Error says why); the
-// move list and any existing file are left as they were.
+// srRefused: the target does not suit the format; srNoCuttingMoves: the
+// program would hold no cutting move. Error says why; the move list and any
+// existing file are left as they were.
 // Below this a toolpath is not worth a program: a save does nothing.
 inline constexpr int32_t MinimumMovesToSave = 10;
 
-enum TSaveResult { srWritten, srTooFewMoves, srWriteFailed, srRefused };
+enum TSaveResult { srWritten, srTooFewMoves, srWriteFailed, srRefused, srNoCuttingMoves };
 
 class TJob {
 public:
@@ -118,6 +119,10 @@ public:
 
 private:
     TJobHost& Host;
+    // Whether a program for Target can be written: srRefused when the format
+    // refuses it, srNoCuttingMoves when the moves hold no cutting move (Error
+    // says why), else srWritten.
+    TSaveResult SaveRefusal(TProgramFormat Format, const TFNCTarget& Target, std::string& Error) const;
     // The writer, for a target its format has taken.
     TSaveResult WriteCheckedTarget(TProgramFormat Format, const TFNCTarget& Target, const std::string& DateText,
                                    std::string& Error);

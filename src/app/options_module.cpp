@@ -24,7 +24,8 @@ TOptionsModule::TOptionsModule() : FOptions(UserNumberFormat())
     Velmora4DOptions = &FOptions;
     if (!FOptions.IniProblem.empty()) {
         QMessageBox::warning(nullptr, QCoreApplication::applicationName(),
-                             QFile::decodeName(QByteArray::fromStdString(FOptions.IniProblem)));
+                             QFile::decodeName(QByteArray::fromStdString(FOptions.IniProblem)) +
+                                 QStringLiteral(" The default settings are used and the file is left as it is."));
     }
 }
 

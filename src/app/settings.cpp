@@ -143,8 +143,7 @@ void TVelmora4DOptions::LoadOptions(const std::string& IniFile)
     IniProblem.clear();
     struct stat st {};
     if (!ini.Load(file) && ::stat(file.c_str(), &st) == 0) {
-        IniProblem = "The settings file \"" + file + "\" was not read: " + ini.LoadError() +
-                     " The default settings are used and the file is left as it is.";
+        IniProblem = "The settings file \"" + file + "\" was not read: " + ini.LoadError();
     }
     const TReader r{ini, NumberFormat};
 
@@ -161,6 +160,10 @@ void TVelmora4DOptions::LoadOptions(const std::string& IniFile)
     Scale = r.Float(Values, "SCALE", 1.0);
     ToolDiameter = r.Float(Values, "TOOLDIAMETER", 6.0);
     DatumPos = r.Integer(FncOutput, "DATUMPOS", 0);
+    // A negative datum selects neither the top nor the centre line, and a
+    // program for it would hold no moves: it reads as the default. One above
+    // 1 stands for the centre line.
+    if (DatumPos < 0) DatumPos = 0;
     Axis1 = r.String(FncOutput, "AXIS1LETTER", "X");
     Axis2 = r.String(FncOutput, "AXIS2LETTER", "Y");
     Axis3 = r.String(FncOutput, "AXIS3LETTER", "Z");

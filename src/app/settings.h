@@ -75,8 +75,10 @@ public:
     int32_t ToolBrushSize = 3;
     bool HighAccuracy = false;
     // Why the last LoadOptions found a file but could not read it (not a
-    // regular file, larger than any settings file, unreadable); empty when it
-    // was read or is missing. DataModuleCreate then never writes the file.
+    // regular file, larger than any settings file, unreadable), a sentence
+    // naming the file; empty when it was read or is missing. Every key then
+    // has its default, and DataModuleCreate never writes the file; what that
+    // means for the run is the caller's to say.
     std::string IniProblem;
     // Decided by DataModuleCreate and never changed after.
     bool CanWriteToIni = false;

@@ -275,7 +275,11 @@ std::vector<std::string> BuildFNCProgram(const TFNCJob& Job, const TFNCTarget& T
 
 std::string AxisLetterError(const std::string& Letter)
 {
-    if (IsAxisLetter(Letter)) return {};
+    if (IsAxisLetter(Letter)) {
+        if (const char* meaning = ReservedLetterMeaning(Letter))
+            return "The axis letter \"" + Letter + "\" cannot be used: a control reads it as " + meaning + ".";
+        return {};
+    }
     std::string shown;
     for (const char c : Letter) shown += (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '?' : c;
     return "The axis letter \"" + shown + "\" is not a single letter A to Z.";
@@ -283,15 +287,30 @@ std::string AxisLetterError(const std::string& Letter)
 
 std::string AxisLettersError(const TFNCTarget& Target)
 {
-    for (const std::string* l : {&Target.Axis1Letter, &Target.Axis2Letter, &Target.Axis3Letter, &Target.Axis4Letter}) {
+    const std::string* const letters[4] = {&Target.Axis1Letter, &Target.Axis2Letter, &Target.Axis3Letter,
+                                           &Target.Axis4Letter};
+    for (const std::string* l : letters) {
         if (std::string e = AxisLetterError(*l); !e.empty()) return e;
     }
+    int first = 0, second = 0;
+    RepeatedAxisLetter(letters, first, second);
+    if (first != 0) {
+        return "The axis letter \"" + *letters[second - 1] +
+               "\" is given for two axes: each axis needs a letter of its own.";
+    }
+    return {};
+}
+
+std::string FNCTargetError(const TFNCTarget& Target)
+{
+    if (std::string e = AxisLettersError(Target); !e.empty()) return e + " No program written.";
+    if (Target.DatumIndex != 0 && Target.DatumIndex != 1) return DatumError;
     return {};
 }
 
 std::string WriteFNCProgram(const TFNCJob& Job, const TFNCTarget& Target)
 {
-    if (std::string e = AxisLettersError(Target); !e.empty()) return e;
+    if (std::string e = FNCTargetError(Target); !e.empty()) return e;
     // About 30 bytes a move; the text grows past that when it must.
     std::string bytes;
     ReserveLarge(bytes, 2048 + 32 * Job.Moves.size());

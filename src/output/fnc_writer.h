@@ -39,16 +39,24 @@ struct TFNCTarget {
 std::vector<std::string> BuildFNCProgram(const TFNCJob& Job, const TFNCTarget& Target);
 
 // Why Letter cannot be the address letter of a word, or empty when it can:
-// one letter A to Z in either case (written as given). Anything else would
+// one letter A to Z in either case (written as given), and not one that a
+// control reads as something else whatever its number (the feed, the
+// spindle speed, a tool, a line number, a G or M code). Anything else would
 // make the control read another word, or a comment that swallows the rest
 // of the line. The command line, the settings and the output dialog all
 // check with this before anything is written.
 std::string AxisLetterError(const std::string& Letter);
-// The first of the four letters' errors, or empty.
+// The first of the four letters' errors, else a letter given to two axes
+// (either case), which would move one axis for both; empty when none.
 std::string AxisLettersError(const TFNCTarget& Target);
+
+// Empty when a program for Target moves the machine: letters that pass
+// AxisLettersError and a datum of 0 or 1 (with any other the program holds
+// no approach, moves or retract). Otherwise the message to show.
+std::string FNCTargetError(const TFNCTarget& Target);
 
 // Builds the program and writes it to Target.FileName, CR LF after every
 // line, whole or not at all. Returns an empty text on success, otherwise the
-// error to show; an existing file is then left as it was. Letters that fail
-// AxisLetterError are refused and nothing is written.
+// error to show; an existing file is then left as it was. A target that
+// fails FNCTargetError is refused and nothing is written.
 std::string WriteFNCProgram(const TFNCJob& Job, const TFNCTarget& Target);

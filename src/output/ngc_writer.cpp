@@ -253,7 +253,7 @@ TProgramFormat ProgramFormatOf(const std::string& FileName)
 
 std::string ProgramTargetError(TProgramFormat Format, const TFNCTarget& Target)
 {
-    return Format == pfNGC ? NGCTargetError(Target) : std::string();
+    return Format == pfNGC ? NGCTargetError(Target) : FNCTargetError(Target);
 }
 
 std::string NGCTargetError(const TFNCTarget& Target)
@@ -268,9 +268,7 @@ std::string NGCTargetError(const TFNCTarget& Target)
                Target.Axis1Letter + "\", \"" + Target.Axis2Letter + "\", \"" + Target.Axis3Letter + "\", \"" +
                Target.Axis4Letter + "\": no program written.";
     }
-    if (Target.DatumIndex != 0 && Target.DatumIndex != 1) {
-        return "The datum must be the top or the centre line of the billet: no program written.";
-    }
+    if (Target.DatumIndex != 0 && Target.DatumIndex != 1) return DatumError;
     return {};
 }
 

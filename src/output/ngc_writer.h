@@ -17,7 +17,7 @@ TProgramFormat ProgramFormatOf(const std::string& FileName);
 // three linear letters (either case), A, B or C for the rotary one, and a
 // datum of 0 or 1. Otherwise the message to show.
 std::string NGCTargetError(const TFNCTarget& Target);
-// The same for either dialect: the ".fnc" writer takes any target.
+// The same for either dialect (FNCTargetError for the ".fnc" one).
 std::string ProgramTargetError(TProgramFormat Format, const TFNCTarget& Target);
 
 // The whole program as lines, without line ends, for a target that passes

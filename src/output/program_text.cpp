@@ -5,6 +5,8 @@
 
 #include "base/format_float.h"
 
+const char* const DatumError = "The datum must be the top or the centre line of the billet: no program written.";
+
 std::string FormatAngle(double Degrees) { return FormatFixed(Degrees, 4); }
 
 double ToDegrees(double Radians) { return Radians * (180.0 / std::numbers::pi); }

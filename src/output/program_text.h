@@ -6,6 +6,9 @@
 // Clearance of the approach and the retract above the billet's top, in mm.
 constexpr double ProgramClearance = 5.0;
 
+// The message for a datum other than the top (0) or the centre line (1).
+extern const char* const DatumError;
+
 // Degrees, four decimals, full stop.
 std::string FormatAngle(double Degrees);
 

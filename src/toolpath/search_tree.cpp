@@ -179,8 +179,14 @@ public:
     [[gnu::always_inline]] bool Run(const TSweepFan* Fan, TSweepHit& Hit)
     {
         TestLastWinner();
-        if (Fan && Fan->Covers(Bounds, Query.MaxTravel, FanSweep)) SearchFan(*Fan);
-        else SearchFromRoot();
+        if (Fan && Fan->Covers(Bounds, Query.MaxTravel, FanSweep)) {
+            FirstTriangle = Fan->FirstTriangle();
+            SearchFan(*Fan);
+        } else {
+            SearchFromRoot();
+        }
+        Hit.Leaves = Leaves;
+        Hit.Tests = Tests;
         if (BestIndex == std::numeric_limits<int32_t>::max()) return false;
         Hit.Travel = Best;
         Hit.Point = BestPoint;
@@ -200,6 +206,12 @@ private:
     // test over every triangle finds.
     [[gnu::always_inline]] void Test(std::size_t i, const TSearchTreeTriangle& t, const TVec3d& normal)
     {
+        // Travel is never below 0: against a contact there, only a triangle
+        // earlier in the model's order can win. A ball that starts inside a
+        // large part of the model (a tool far larger than the billet the
+        // model sticks out of) overlaps thousands of them.
+        if (Best <= 0.0 && t.Index >= BestIndex) return;
+        ++Tests;
         double travel;
         TVec3d point;
         if (!SweepTriangle(Query, t.P[0], t.P[1], t.P[2], normal, travel, point)) return;
@@ -307,6 +319,7 @@ private:
     // own loops.
     [[gnu::noinline]] void OpenLeaf(const TSearchTreeNode& n)
     {
+        ++Leaves;
         TLeafSet left = TrianglesUnderPlanes(n);
         std::size_t at[Lanes];
         int taken = 0;
@@ -334,7 +347,16 @@ private:
         }
     }
 
-    // Depth first from a subtree whose bound is known, nearer child first.
+    // A subtree that cannot hold the winner any more: the best contact lies
+    // at travel 0 and all its triangles come after it in the model's order.
+    [[gnu::always_inline]] bool Outranked(int32_t Node) const
+    {
+        return Best <= 0.0 && FirstTriangle && FirstTriangle[Node] > BestIndex;
+    }
+
+    // Depth first from a subtree whose bound is known, nearer child first;
+    // against a contact at travel 0, the child with the earlier triangles
+    // first, which lowers the winner's place in the order soonest.
     [[gnu::always_inline]] void Descend(const TSubtree& start)
     {
         TSubtree stack[DescentStackSize];
@@ -342,7 +364,7 @@ private:
         stack[top++] = start;
         while (top > 0) {
             const TSubtree e = stack[--top];
-            if (e.Bound > Cutoff) continue;
+            if (e.Bound > Cutoff || Outranked(e.Node)) continue;
             const TSearchTreeNode& n = Tree.Nodes[static_cast<std::size_t>(e.Node)];
             if (n.Count > 0) {
                 OpenLeaf(n);
@@ -352,7 +374,9 @@ private:
             const TSearchTreeNode& c2 = Tree.Nodes[static_cast<std::size_t>(n.First)];
             const TSubtree first{Bounds.Box(c1.Box, c1.Axis, c1.Low, c1.High, Cutoff), e.Node + 1};
             const TSubtree second{Bounds.Box(c2.Box, c2.Axis, c2.Low, c2.High, Cutoff), n.First};
-            const bool firstNearer = first.Bound <= second.Bound;
+            const bool firstNearer = Best <= 0.0 && FirstTriangle
+                                         ? FirstTriangle[first.Node] <= FirstTriangle[second.Node]
+                                         : first.Bound <= second.Bound;
             const TSubtree& nearer = firstNearer ? first : second;
             const TSubtree& farther = firstNearer ? second : first;
             if (farther.Bound <= Cutoff) stack[top++] = farther;
@@ -404,6 +428,7 @@ private:
     // opened at once when a leaf, otherwise kept in Passed with its bound.
     [[gnu::always_inline]] void Consider(const TSweepFan::TPart& p, std::vector<TSubtree>& Passed)
     {
+        if (Outranked(p.Node)) return;
         const double axial = p.W - FanSweep.W, aside = p.U * FanSweep.Ev - p.V * FanSweep.Eu;
         if (std::abs(axial) > p.Depth + Bounds.Reach) return;
         if (std::abs(aside) > p.Width + Bounds.Reach) return;
@@ -454,6 +479,8 @@ private:
     TSweepBounds::TContactBound Contact;
     std::size_t Hinted = SIZE_MAX;  // the last winner's place in the tree, once tested
     TSweepFan::TSweep FanSweep;     // what the sweep reads of a fan that covers it
+    const int32_t* FirstTriangle = nullptr;  // the fan's, per node (see TSweepFan)
+    int64_t Leaves = 0, Tests = 0;
 };
 
 void TSearchTree::Clear()

@@ -18,6 +18,10 @@ struct TSweepHit {
     double Travel = 0.0;
     TVec3d Point;            // the touched point, in the model's own frame
     int64_t Triangle = -1;   // position in the model's triangle order
+    // What the search cost, also without a contact: leaves opened and
+    // triangles given the exact test.
+    int64_t Leaves = 0;
+    int64_t Tests = 0;
 };
 
 // A leaf holds at most this many triangles.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "base/two_threads.h"
 #include "model/page_advice.h"
@@ -92,6 +93,7 @@ private:
 void TSweepFan::Clear()
 {
     Tree = nullptr;
+    FirstTriangles.clear();
     Parts.clear();
     Order.clear();
     Cells.clear();
@@ -285,8 +287,27 @@ bool TSweepFan::Build(const TSearchTree& Tree_, const TVec3d& Origin_, const TVe
     };
     if (parallel) OnTwoThreads(fill);
     else fill(0);
+    OrderFirstTriangles(Tree_);
     Tree = &Tree_;
     return true;
+}
+
+void TSweepFan::OrderFirstTriangles(const TSearchTree& Tree_)
+{
+    // Children follow their parent in the node list, so going backwards
+    // meets both children before their parent.
+    const std::vector<TSearchTreeNode>& nodes = Tree_.Nodes;
+    FirstTriangles.resize(nodes.size());
+    for (std::size_t i = nodes.size(); i-- > 0;) {
+        const TSearchTreeNode& n = nodes[i];
+        int32_t first = std::numeric_limits<int32_t>::max();
+        if (n.Count > 0) {
+            for (int32_t k = 0; k < n.Count; ++k) first = std::min(first, Tree_.Sources[std::size_t(n.First + k)]);
+        } else {
+            first = std::min(FirstTriangles[i + 1], FirstTriangles[std::size_t(n.First)]);
+        }
+        FirstTriangles[i] = first;
+    }
 }
 
 bool TSweepFan::Covers(const TSweepBounds& B, double MaxTravel_, TSweep& S) const

@@ -77,6 +77,11 @@ public:
         return W >= s.Low && W <= s.High;
     }
     const TPart& Part(uint32_t i) const { return Parts[Order[i].Part]; }
+    // Per node of the tree, the first of its subtree's triangles in the
+    // model's order: once a sweep has a contact at travel 0, which nothing
+    // can beat, only a triangle earlier in that order can still take it
+    // (see TSweepHit), and a subtree whose first comes later is passed by.
+    const int32_t* FirstTriangle() const { return FirstTriangles.data(); }
     // For an entry of a cell's near list: an upper bound of (X - axis) . e
     // over the points X of its subtree's box and the unit vectors e across
     // the axis at the cell's angles; never above the subtree's Outward.
@@ -102,4 +107,6 @@ private:
         double Low = INFINITY, High = -INFINITY;
     };
     std::vector<TSpan> Spans;
+    std::vector<int32_t> FirstTriangles;
+    void OrderFirstTriangles(const TSearchTree& Tree_);
 };

@@ -180,6 +180,40 @@ TEST_F(JobTest, SaveByFormatRefusesLettersLinuxCncCannotTake)
     EXPECT_EQ(text.str().rfind("(Velmora 4D ROTARY output for LinuxCNC)\n(Program box.ngc)\n", 0), 0u);
 }
 
+// A program that would not cut is never written, by either dialect: a datum
+// that leaves out every move, or a path of rapid moves only. The path stays
+// unreduced and no file appears.
+TEST_F(JobTest, SaveRefusesAProgramWithoutCuttingMoves)
+{
+    const struct {
+        const char* Name;
+        int Datum;
+        TMoveType Move;
+        TSaveResult Result;
+        const char* Why;
+    } cases[] = {
+        {"box.fnc", -1, mtFinishing, srRefused, "The datum must be"},
+        {"box.fnc", 2, mtRoughing, srRefused, "The datum must be"},
+        {"box.fnc", 0, mtRapid, srNoCuttingMoves, "no cutting moves"},
+        {"box.ngc", 1, mtRapid, srNoCuttingMoves, "no cutting moves"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Name) + " datum " + std::to_string(c.Datum));
+        Job.ResetToolpath();
+        for (int i = 0; i < 12; ++i) Job.Toolpath.AddMove(c.Move, i - 10.0, 0.0, 3.0, 0.5, Job.Model.FBilletLength);
+        const int32_t computed = Job.Toolpath.LinearCount;
+        std::string error;
+        TFNCTarget target;
+        target.FileName = Dir.File(c.Name);
+        target.DatumIndex = c.Datum;
+        EXPECT_EQ(Job.SaveProgram(ProgramFormatOf(target.FileName), target, "16/12/2026", error), c.Result);
+        EXPECT_NE(error.find(c.Why), std::string::npos) << error;
+        EXPECT_EQ(Job.Toolpath.LinearCount, computed);
+        EXPECT_EQ(Job.WriteProgram(ProgramFormatOf(target.FileName), target, "16/12/2026", error), c.Result);
+        EXPECT_FALSE(std::ifstream(target.FileName).good());
+    }
+}
+
 TEST(JobWithoutModel, StrategyMakesNoMoves)
 {
     TVelmora4DOptions options;

@@ -219,6 +219,21 @@ TEST_F(Settings, IntegersInHexAreReadAndWrittenBackInDecimal)
     EXPECT_NE(ReadAll(Ini).find("\nSPINDLESPEED=500\n"), std::string::npos);
 }
 
+// A negative datum would leave the part program without its moves; it reads
+// as the default. Above 1 is the centre line, as the output dialog shows it.
+TEST_F(Settings, ANegativeDatumReadsAsTheDefault)
+{
+    const struct {
+        const char* Line;
+        int32_t DatumPos;
+    } cases[] = {{"DATUMPOS=-1\n", 0}, {"DATUMPOS=$FFFFFFFF\n", 0}, {"DATUMPOS=-2147483648\n", 0},
+                 {"DATUMPOS=1\n", 1}, {"DATUMPOS=2\n", 2}};
+    for (const auto& c : cases) {
+        Store(std::string("[FNCOUTPUT]\n") + c.Line);
+        EXPECT_EQ(Created().DatumPos, c.DatumPos) << c.Line;
+    }
+}
+
 TEST_F(Settings, FolderPartsOfTheLastFiles)
 {
     TVelmora4DOptions o;

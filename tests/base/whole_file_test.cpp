@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -63,6 +66,25 @@ extern "C" int renameat(int FromDir, const char* From, int ToDir, const char* To
 {
     Note(false, InodeAt(FromDir, From));
     return Real<int (*)(int, const char*, int, const char*)>("renameat")(FromDir, From, ToDir, To);
+}
+
+// Set where a test stands for a file system without unnamed files.
+bool RefuseUnnamedFiles = false;
+
+extern "C" int openat(int Dir, const char* Path, int Flags, ...)
+{
+    if (RefuseUnnamedFiles && (Flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    mode_t mode = 0;
+    if ((Flags & O_CREAT) || (Flags & O_TMPFILE) == O_TMPFILE) {
+        va_list args;
+        va_start(args, Flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    return Real<int (*)(int, const char*, int, ...)>("openat")(Dir, Path, Flags, mode);
 }
 
 extern "C" int linkat(int FromDir, const char* From, int ToDir, const char* To, int Flags)
@@ -160,13 +182,18 @@ TEST(WholeFile, PipesAndDevicesAreWrittenNotReplaced)
 TEST(WholeFile, AnyNameTheFileSystemTakesCanBeWrittenAndNothingIsLeftBehind)
 {
     TTempFolder dir;
-    for (const std::size_t length : {5u, 242u, 243u, 255u}) {
-        const std::string path = dir.Path + "/" + std::string(length - 4, 'n') + ".fnc";
-        EXPECT_EQ(WriteWholeFile(path, "first"), "") << length;
-        EXPECT_EQ(WriteWholeFile(path, "second"), "") << length;
-        EXPECT_EQ(ReadAll(path), "second") << length;
-        fs::remove(path);
-    }
+    // Also where the temporary file needs a name of its own.
+    for (const bool named : {false, true})
+        for (const std::size_t length : {5u, 242u, 243u, 255u}) {
+            RefuseUnnamedFiles = named;
+            const std::string path = dir.Path + "/" + std::string(length - 4, 'n') + ".fnc";
+            EXPECT_EQ(WriteWholeFile(path, "first"), "") << length;
+            EXPECT_EQ(WriteWholeFile(path, "second"), "") << length;
+            RefuseUnnamedFiles = false;
+            EXPECT_EQ(ReadAll(path), "second") << length;
+            EXPECT_EQ(Entries(dir.Path).size(), 1u) << length;
+            fs::remove(path);
+        }
     // Failures leave neither the target nor a temporary file.
     fs::create_directory(dir.Path + "/folder.fnc");
     EXPECT_NE(WriteWholeFile(dir.Path + "/folder.fnc", "x").find("folder"), std::string::npos);
@@ -186,4 +213,113 @@ TEST(WholeFile, ARewriteKeepsThePermissions)
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     ASSERT_EQ(WriteWholeFile(path, "new"), "");
     EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// "-o /dev/stdout | head -c 10": the reader takes a few bytes and quits. The
+// write fails and says so; SIGPIPE neither ends the program nor stays pending.
+TEST(WholeFile, APipeWhoseReaderQuitsFailsTheWrite)
+{
+    TTempFolder dir;
+    const std::string fifo = dir.Path + "/pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread reader([&] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        char head[10];
+        if (fd >= 0) {
+            (void)::read(fd, head, sizeof head);
+            ::close(fd);
+        }
+    });
+    const std::string program(1 << 20, 'G');
+    std::string result;
+    for (int i = 0; i < 500; ++i) {
+        result = WriteWholeFile(fifo, program);
+        if (result.find("nothing reads") == std::string::npos) break;
+        ::usleep(2000);
+    }
+    reader.join();
+    EXPECT_NE(result.find("The program reading the pipe has quit."), std::string::npos) << result;
+    sigset_t pending;
+    ASSERT_EQ(::sigpending(&pending), 0);
+    EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+}
+
+namespace {
+
+// A child that opens a named temporary file for the target, writes, and then
+// gets Signal, as a user's Ctrl+C or a shutdown would give it. Before calls
+// what the program itself does with the signals first.
+int StoppedWrite(const std::string& Path, int Signal, void (*Before)())
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        RefuseUnnamedFiles = true;
+        if (Before) Before();
+        TWholeFileWriter w;
+        std::string reason;
+        if (!w.Open(Path, reason) || !w.Write("new", 3, reason)) ::_exit(10);
+        const std::string folder = fs::path(Path).parent_path().string();
+        if (std::distance(fs::directory_iterator(folder), fs::directory_iterator()) != 2) ::_exit(11);
+        ::raise(Signal);
+        ::_exit(w.Commit(reason) ? 0 : 12);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+}  // namespace
+
+// Where there are no unnamed files, the temporary file has a name: a signal
+// that ends the program removes it first, and the program still ends by the
+// signal. A program that ignores the signal keeps doing so and writes on.
+TEST(WholeFile, ASignalDuringTheWriteLeavesNoTemporaryFile)
+{
+    TTempFolder dir;
+    const std::string path = dir.Path + "/program.fnc";
+    ASSERT_EQ(WriteWholeFile(path, "old"), "");
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const int status = StoppedWrite(path, signal, nullptr);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
+        EXPECT_EQ(Entries(dir.Path), (std::vector<std::string>{"program.fnc"})) << signal;
+        EXPECT_EQ(ReadAll(path), "old");
+    }
+    const int status = StoppedWrite(path, SIGINT, [] { ::signal(SIGINT, SIG_IGN); });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadAll(path), "new");
+    EXPECT_EQ(Entries(dir.Path), (std::vector<std::string>{"program.fnc"}));
+}
+
+// A run stopped otherwise (SIGKILL, a power cut) leaves its temporary file:
+// the next write of the same target removes it, once its process is gone,
+// and nothing else: not another target's, not a running writer's, not a
+// file of any other name.
+TEST(WholeFile, StaleTemporaryFilesOfTheTargetAreRemovedOnTheNextWrite)
+{
+    TTempFolder dir;
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), alive = std::to_string(::getpid());
+    const std::string longName = std::string(251, 'n') + ".fnc";
+    for (const std::string& target : {std::string("program.fnc"), longName}) {
+        SCOPED_TRACE(target.size());
+        const std::string ours = "." + target.substr(0, 225) + ".vm4d-";
+        const std::vector<std::string> stale = {ours + dead + "-0123abcd.tmp", ours + dead + "-ffffffff.tmp"};
+        std::vector<std::string> kept = {ours + alive + "-0123abcd.tmp",   ".other.fnc.vm4d-" + dead + "-0123abcd.tmp",
+                                         ours + dead + "-0123abcd.tmp.bak", ours + "notes.tmp",
+                                         ours + dead + "-0123ABCD.tmp",    ".vm4d-0123abcd.tmp",
+                                         target + ".tmp"};
+        for (const auto& name : stale) WriteWholeFile(dir.Path + "/" + name, "x");
+        for (const auto& name : kept) {
+            if (name.size() <= 255) WriteWholeFile(dir.Path + "/" + name, "x");
+        }
+        ASSERT_EQ(Entries(dir.Path).size(), stale.size() + kept.size() - (target == longName ? 1 : 0));
+        ASSERT_EQ(WriteWholeFile(dir.Path + "/" + target, "new"), "");
+        kept.push_back(target);
+        std::erase_if(kept, [](const std::string& n) { return n.size() > 255; });
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(Entries(dir.Path), kept);
+        for (const auto& e : fs::directory_iterator(dir.Path)) fs::remove(e.path());
+    }
 }

@@ -1,9 +1,11 @@
 // Golden-line tests of the part-program writer and of its file output.
 #include "output/fnc_writer.h"
+#include "output/ngc_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -324,7 +326,7 @@ TEST_F(FncWriterFile, AxisLettersOtherThanOneLetterAreRefusedBeforeAnythingIsWri
     struct {
         const char* Letter;
         bool Good;
-    } cases[] = {{"X", true}, {"a", true}, {"Z", true}, {"", false}, {"X ", false}, {"Y;", false},
+    } cases[] = {{"W", true}, {"b", true}, {"z", true}, {"", false}, {"X ", false}, {"Y;", false},
                  {"(Z", false}, {"AB", false}, {"1", false}, {"\n", false}, {"\xc3\x84", false}, {"[", false}};
     for (const auto& c : cases) {
         EXPECT_EQ(AxisLetterError(c.Letter).empty(), c.Good) << c.Letter;
@@ -336,6 +338,56 @@ TEST_F(FncWriterFile, AxisLettersOtherThanOneLetterAreRefusedBeforeAnythingIsWri
         EXPECT_EQ(fs::exists(target.FileName), c.Good) << c.Letter;
         fs::remove(target.FileName);
     }
+}
+
+// Letters a control reads as something other than an axis, whatever their
+// number, a letter given to two axes (the control would move one axis for
+// both) and a datum that leaves the program without its moves make a program
+// that does something else: refused, nothing written.
+TEST_F(FncWriterFile, TargetsWhoseProgramWouldDoSomethingElseAreRefused)
+{
+    const struct {
+        std::array<const char*, 4> Letters;
+        int Datum;
+        const char* Why;  // a part of the message; empty for a target that is written
+    } cases[] = {
+        {{"X", "Y", "Z", "A"}, 0, ""},
+        {{"x", "y", "z", "b"}, 1, ""},
+        {{"Y", "X", "W", "C"}, 0, ""},
+        {{"X", "Y", "F", "M"}, 0, "the feed"},
+        {{"X", "Y", "Z", "f"}, 0, "the feed"},
+        {{"X", "Y", "Z", "S"}, 0, "the spindle speed"},
+        {{"T", "Y", "Z", "A"}, 0, "a tool number"},
+        {{"X", "N", "Z", "A"}, 0, "a line number"},
+        {{"X", "Y", "g", "A"}, 0, "a G code"},
+        {{"X", "Y", "Z", "M"}, 0, "an M code"},
+        {{"X", "Y", "Z", "X"}, 0, "\"X\" is given for two axes"},
+        {{"X", "Y", "x", "A"}, 0, "given for two axes"},
+        {{"X", "X", "X", "X"}, 0, "given for two axes"},
+        {{"X", "Y", "Z", "A"}, -1, "The datum must be"},
+        {{"X", "Y", "Z", "A"}, 2, "The datum must be"},
+    };
+    for (const auto& c : cases) {
+        TFNCTarget target = Target(c.Datum);
+        target.FileName = (Dir / "part.fnc").string();
+        target.Axis1Letter = c.Letters[0];
+        target.Axis2Letter = c.Letters[1];
+        target.Axis3Letter = c.Letters[2];
+        target.Axis4Letter = c.Letters[3];
+        const std::string trace = std::string(c.Letters[0]) + c.Letters[1] + c.Letters[2] + c.Letters[3] + " datum " +
+                                  std::to_string(c.Datum);
+        const bool good = *c.Why == '\0';
+        EXPECT_EQ(FNCTargetError(target).empty(), good) << trace;
+        EXPECT_EQ(ProgramTargetError(pfFNC, target), FNCTargetError(target)) << trace;
+        const std::string error = WriteFNCProgram(Job(Moves), target);
+        EXPECT_EQ(error.empty(), good) << trace;
+        EXPECT_NE(error.find(c.Why), std::string::npos) << trace << ": " << error;
+        EXPECT_EQ(fs::exists(target.FileName), good) << trace;
+        fs::remove(target.FileName);
+    }
+    // The letters one by one: a reserved letter is refused wherever it stands.
+    EXPECT_NE(AxisLetterError("S").find("spindle speed"), std::string::npos);
+    EXPECT_EQ(AxisLetterError("X"), "");
 }
 
 // A long program is written in two halves at once; the second half starts

@@ -537,6 +537,53 @@ TEST(SweepFan, RadialSweepsFindWhatEveryTriangleGives)
     }
 }
 
+// A ball far larger than the billet the model sticks out of starts inside
+// the model and touches thousands of triangles at travel 0; the first in the
+// model's order wins, as over every triangle, found among a few of them.
+TEST(SweepFan, ABallStartingInsideTheModelTestsFewOfTheTrianglesItTouches)
+{
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const TFreeForm model = ModelOf(RandomSoup(rng, 20000, 20.0f, 1.5f));
+    TSearchTree tree;
+    tree.Build(model);
+    const double ball = 30.0, travel = 120.05;
+    TSweepFan fan;
+    ASSERT_TRUE(fan.Build(tree, {0, 0, 0}, {0, 1, 0}, {0, 0, 1}, ball * 1.001, travel));
+    int64_t mostLeaves = 0, mostTests = 0;
+    for (int i = 0; i < 200; ++i) {
+        TSweepQuery q;
+        q.Radius = ball;
+        q.MaxTravel = travel;
+        const double a = M_PI * unit(rng);
+        const TVec3d out{std::sin(a), 0.0, std::cos(a)};
+        q.Start = TVec3d{0.0, 15.0 * unit(rng), 0.0} + out * (ball + 1.0 + 4.0 * (unit(rng) + 1.0));
+        q.Dir = out * -1.0;
+        TSweepHit hit, brute;
+        ASSERT_TRUE(tree.SphereSweepIntersect(q, hit, &fan)) << i;
+        ASSERT_TRUE(BruteForceSweep(model, q, brute)) << i;
+        ASSERT_EQ(hit.Travel, 0.0) << i;
+        ASSERT_EQ(hit.Triangle, brute.Triangle) << i;
+        ASSERT_EQ(hit.Point.x, brute.Point.x) << i;
+        ASSERT_EQ(hit.Point.y, brute.Point.y) << i;
+        ASSERT_EQ(hit.Point.z, brute.Point.z) << i;
+        mostLeaves = std::max(mostLeaves, hit.Leaves);
+        mostTests = std::max(mostTests, hit.Tests);
+    }
+    // Of the 20,000 triangles, thousands touch the ball at the start (here
+    // one from straight above), in hundreds of leaves.
+    int touched = 0;
+    ForEachTriangle(model, [&](const TVector3f& a, const TVector3f& b, const TVector3f& c) {
+        double t;
+        TVec3d p;
+        TSweepQuery q{{0, 0, ball + 1}, {0, 0, -1}, ball, travel};
+        touched += SweepTriangle(q, a, b, c, t, p) && t == 0.0;
+    });
+    EXPECT_GT(touched, 2000);
+    EXPECT_LT(mostLeaves, 100);
+    EXPECT_LT(mostTests, 100);
+}
+
 // A mesh fine enough that the fan is sorted on two threads: every radial
 // sweep finds what the walk of the whole tree finds.
 TEST(SweepFan, FineMeshSortedOnTwoThreadsGivesWhatTheWholeTreeGives)

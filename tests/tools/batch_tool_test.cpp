@@ -1,6 +1,7 @@
 // The batch tool run as a program: every option, the exit codes, the files it writes and the ones it leaves alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -83,6 +84,16 @@ std::string Cylinder(float Radius, float Length, int Sides = 24)
         bytes.append(2, '\0');
     }
     return bytes;
+}
+
+// The same binary STL with every facet's corner order turned round. The
+// prism above faces inwards: the ball passes its near side and meets the far
+// one, beyond the axis; turned round, the near side is met.
+std::string WoundOutwards(std::string Stl)
+{
+    for (std::size_t f = 84; f + 50 <= Stl.size(); f += 50)
+        std::swap_ranges(Stl.begin() + f + 24, Stl.begin() + f + 36, Stl.begin() + f + 36);
+    return Stl;
 }
 
 std::vector<std::string> Lines(const std::string& Text)
@@ -183,10 +194,18 @@ TEST_F(BatchTool, UsageErrorsExitWithTwoAndWriteNothing)
         {"--axes", ",Y,Z,A", "part.stl"},
         {"--axes", "X,Y,Z,AB", "part.stl"},
         {"--axes", "X,Y,Z,\xc3\x84", "part.stl"},
+        // Letters of the feed or a code, or one letter for two axes.
+        {"--axes", "X,Y,F,M", "part.stl"},
+        {"--axes", "X,Y,Z,X", "part.stl"},
+        {"--axes", "X,Y,z,Z", "part.stl"},
         {"--units", "cm", "part.stl"},
         {"--format", "gcode", "part.stl"},
         {"--no-such-option", "part.stl"},
         {"--scale", "part.stl"},  // the value is missing
+        // A scale of 0 % leaves no model; the field holds 0 for these too.
+        {"--scale", "0", "part.stl"},
+        {"--scale", "-5", "part.stl"},
+        {"--scale", "0.0004", "part.stl"},
         {"-o", "a.fnc", "--output", "b.fnc", "part.stl"},
         {"--settings", "missing.ini", "part.stl"},
         {"--settings", "config", "part.stl"},  // a folder
@@ -388,6 +407,49 @@ TEST_F(BatchTool, PlacementOptionsChangeTheBillet)
     EXPECT_NE(billet({"--inch-model"}).find(" Length 50.800"), std::string::npos);
 }
 
+// The billet stops at a radius of 500 mm: a model placed farther out, by its
+// scale or by the axis, is refused before anything is computed.
+TEST_F(BatchTool, AModelBeyondTheLargestBilletIsRefused)
+{
+    const struct {
+        std::vector<std::string> Args;
+        const char* Said;
+    } cases[] = {
+        {{"--scale", "5000"}, "reaches 750.000 mm from the rotary axis"},
+        {{"--offset", "490,0"}, "reaches 505.000 mm from the rotary axis"},
+        {{"--scale", "5000", "--units", "inch"}, "reaches 29.5276 in from the rotary axis"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.Args;
+        args.push_back(Model.string());
+        SCOPED_TRACE(Joined(args));
+        const TRun r = Run(args);
+        EXPECT_EQ(r.Exit, 3);
+        EXPECT_NE(r.Err.find(c.Said), std::string::npos) << r.Err;
+        EXPECT_NE(r.Err.find("the largest billet has a radius of"), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Err.find("ring 1"), std::string::npos) << r.Err;
+        EXPECT_FALSE(fs::exists(Dir / "part.fnc"));
+    }
+    // Up to the largest billet it is machined, though its bounds box reaches
+    // past it. (Wound outwards, so that the ball meets the near side.)
+    WriteFile(Model, WoundOutwards(Cylinder(15.0f, 60.0f)));
+    const auto lines = Program({"--scale", "3300", "--angle-step", "30", "--linear-step", "50"});
+    ASSERT_GT(lines.size(), 5u);
+    EXPECT_EQ(lines[5], "(BILLET Diameter 1000.000 Length 1980.000");
+    EXPECT_GT(Words(lines, 'Z').size(), 10u);
+}
+
+// A negative datum in the settings file selects none, which would leave the
+// program without its moves: it reads as the top of the billet.
+TEST_F(BatchTool, ANegativeDatumInTheSettingsIsTheTop)
+{
+    WriteFile(Dir / "job.ini", "[FNCOUTPUT]\nDATUMPOS=-1\n");
+    const auto lines = Program({"--settings", "job.ini"});
+    EXPECT_EQ(lines[3], "(Z Datum is top of Billet");
+    EXPECT_GT(Words(lines, 'Z').size(), 10u);
+    EXPECT_EQ(LastRun.Err, "");
+}
+
 TEST_F(BatchTool, MaxDepthRoughingAndTheExtraFiles)
 {
     // The tool never comes nearer to the axis than the max depth: with a
@@ -484,6 +546,32 @@ TEST_F(BatchTool, SettingsFileGivesTheDefaultsAndIsNotWritten)
     EXPECT_EQ(ReadFile(Dir / "job.ini"), ini);
 }
 
+// A settings file that cannot be read (larger than any settings file, a
+// device): named with --settings it stops the run, and says so; the desktop
+// program's own file gives the defaults with a note, as in the window.
+TEST_F(BatchTool, AnUnreadableSettingsFileStopsTheRunOnlyWhenNamed)
+{
+    const std::string big = "[VALUES]\nFEEDRATE=2500\n;" + std::string(1 << 20, 'x') + "\n";
+    WriteFile(Dir / "big.ini", big);
+    for (const char* named : {"big.ini", "/dev/zero"}) {
+        SCOPED_TRACE(named);
+        const TRun r = Run({"--settings", named, Model.string()});
+        EXPECT_EQ(r.Exit, 2);
+        EXPECT_NE(r.Err.find("was not read"), std::string::npos) << r.Err;
+        EXPECT_NE(r.Err.find("Nothing is computed."), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Err.find("default settings are used"), std::string::npos) << r.Err;
+        EXPECT_FALSE(fs::exists(Dir / "part.fnc"));
+    }
+
+    fs::create_directories(Dir / "config" / "Brenvik");
+    WriteFile(Dir / "config" / "Brenvik" / "Velmora4D.INI", big);
+    const auto lines = Program({});
+    EXPECT_NE(LastRun.Err.find("was not read"), std::string::npos) << LastRun.Err;
+    EXPECT_NE(LastRun.Err.find("The default settings are used."), std::string::npos) << LastRun.Err;
+    EXPECT_EQ(lines[15], "G01 X0.000 Y0.000 Z0.000 F1000.000");
+    EXPECT_EQ(ReadFile(Dir / "config" / "Brenvik" / "Velmora4D.INI"), big);
+}
+
 TEST_F(BatchTool, TooFewMovesAndUnwritableFiles)
 {
     TRun r = Run({"--length", "1", "--linear-step", "500", "--angle-step", "360", Model.string()});
@@ -536,6 +624,26 @@ TEST_F(BatchTool, JobsThatCannotFinishAreRefusedBeforeComputing)
     }
 }
 
+// "| head -c 10": the reader quits after a few bytes. The write fails, and
+// the tool says so and exits with 4 instead of dying silently of SIGPIPE.
+TEST_F(BatchTool, AReaderThatQuitsIsAWriteError)
+{
+    // Depths that change round every ring: a program far larger than a pipe holds.
+    WriteFile(Model, WoundOutwards(Cylinder(15.0f, 60.0f)));
+    for (const char* option : {"-o", "--moves-csv"}) {
+        SCOPED_TRACE(option);
+        const std::string cmd = "cd " + Quote(Dir.string()) + " && (XDG_CONFIG_HOME=" + Quote((Dir / "config").string()) +
+                                " " + Quote(VELMORA_BATCH_TOOL) + " -q " + option + " /dev/stdout " +
+                                (std::string(option) == "-o" ? "" : "-o part.fnc ") +
+                                "part.stl 2>stderr.txt; echo $? >exit.txt) | head -c 10 >head.txt";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        EXPECT_EQ(ReadFile(Dir / "head.txt").size(), 10u);
+        EXPECT_EQ(ReadFile(Dir / "exit.txt"), "4\n");
+        EXPECT_NE(ReadFile(Dir / "stderr.txt").find("The program reading the pipe has quit."), std::string::npos)
+            << ReadFile(Dir / "stderr.txt");
+    }
+}
+
 TEST_F(BatchTool, AxisLettersFromTheSettingsAreCheckedToo)
 {
     WriteFile(Dir / "job.ini", "[FNCOUTPUT]\nAXIS3LETTER=(Z\n");
@@ -546,6 +654,16 @@ TEST_F(BatchTool, AxisLettersFromTheSettingsAreCheckedToo)
     // Either case is a letter, and is written as given.
     const auto lines = Program({"--settings", "job.ini", "--axes", "x,y,z,b"});
     EXPECT_FALSE(Words(lines, 'b').empty());
+
+    // A letter of another word, or one letter for two axes, from the file.
+    for (const char* letters : {"AXIS4LETTER=S", "AXIS2LETTER=x"}) {
+        SCOPED_TRACE(letters);
+        WriteFile(Dir / "job.ini", std::string("[FNCOUTPUT]\n") + letters + "\n");
+        const TRun bad = Run({"--settings", "job.ini", Model.string()});
+        EXPECT_EQ(bad.Exit, 2);
+        EXPECT_NE(bad.Err.find("It comes from the settings file"), std::string::npos) << bad.Err;
+        EXPECT_FALSE(fs::exists(Dir / "part.fnc"));
+    }
 }
 
 TEST_F(BatchTool, FileNamesThatAreNotUtf8ArePassedAsTheBytesGiven)

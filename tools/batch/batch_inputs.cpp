@@ -1,6 +1,7 @@
 // The values of one batch run: the settings file's defaults and the command line's values, each passed through its window field.
 #include "batch/batch_inputs.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -114,16 +115,8 @@ TBatchInputs ResolveBatchInputs(const TBatchOptions& O, const TVelmora4DOptions&
     in.Reverse = O.Reverse.value_or(S.Reverse);
 
     // The output dialog's radio group selects Centre Line for any stored
-    // index above 1 and nothing for a negative one.
-    if (O.Datum) {
-        in.DatumIndex = *O.Datum;
-    } else {
-        in.DatumIndex = S.DatumPos > 1 ? 1 : (S.DatumPos < 0 ? -1 : S.DatumPos);
-        if (in.DatumIndex < 0) {
-            Notes.push_back("setting DATUMPOS " + std::to_string(S.DatumPos) +
-                            " selects no datum: the program gets no approach, moves or retract; use --datum");
-        }
-    }
+    // index above 1.
+    in.DatumIndex = O.Datum ? *O.Datum : std::min(S.DatumPos, 1);
     in.Axes = O.Axes.value_or(std::array<std::string, 4>{S.Axis1, S.Axis2, S.Axis3, S.Axis4});
     return in;
 }

@@ -75,8 +75,9 @@ const char* Description =
     "settings file, which is never written. Lengths are millimetres and angles degrees;\n"
     "numbers use the full stop.\n"
     "\n"
-    "Exit codes: 0 done, 2 usage error, 3 model that cannot be used (or a toolpath of fewer\n"
-    "than 10 moves), 4 file that cannot be written.";
+    "Exit codes: 0 done, 2 usage error, 3 model that cannot be used (larger than the largest\n"
+    "billet, or a toolpath of fewer than 10 moves or without a cutting move), 4 file that\n"
+    "cannot be written.";
 
 }  // namespace
 
@@ -116,7 +117,7 @@ TParseResult ParseBatchCommandLine(const QStringList& Args, TBatchOptions& Optio
     const QCommandLineOption noReverse("no-reverse", "No reverse rotation.");
     const QCommandLineOption roughing("roughing", "Apply roughing with this layer depth.", "MM");
     const QCommandLineOption datum("datum", "Datum of the program: top | centre.", "top|centre");
-    const QCommandLineOption axes("axes", "Address letters of the four words, each one letter A to Z.", "X,Y,Z,A");
+    const QCommandLineOption axes("axes", "Address letters of the four words: four different letters A to Z, none of F, G, M, N, S, T.", "X,Y,Z,A");
     const QCommandLineOption units("units", "Units of the part program: mm | inch.", "mm|inch");
     const QCommandLineOption movesCsv("moves-csv",
                                       "Also write the move list (after roughing, before the reduction) as CSV.",
@@ -222,12 +223,9 @@ TParseResult ParseBatchCommandLine(const QStringList& Args, TBatchOptions& Optio
         if (p.isSet(axes)) {
             const std::vector<std::string> parts = Split(text(axes));
             if (parts.size() != 4) throw TUsageError{"--axes takes four letters X,Y,Z,A, not \"" + text(axes) + "\""};
-            std::array<std::string, 4> letters;
-            for (std::size_t i = 0; i < 4; ++i) {
-                if (const std::string e = AxisLetterError(parts[i]); !e.empty()) throw TUsageError{"--axes: " + e};
-                letters[i] = parts[i];
-            }
-            o.Axes = letters;
+            const TFNCTarget letters{{}, 0, parts[0], parts[1], parts[2], parts[3]};
+            if (const std::string e = AxisLettersError(letters); !e.empty()) throw TUsageError{"--axes: " + e};
+            o.Axes = std::array<std::string, 4>{parts[0], parts[1], parts[2], parts[3]};
         }
         if (p.isSet(units)) {
             const std::string u = text(units);

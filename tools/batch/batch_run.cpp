@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/billet_reach.h"
 #include "batch/batch_host.h"
 #include "batch/moves_csv.h"
 #include "model/stl_export.h"
@@ -129,6 +130,15 @@ TBatchExit RunBatchJob(const TBatchOptions& O, TVelmora4DOptions& Settings, cons
         return beModel;
     }
     Place(job, O, In);
+    // The billet stops at its largest size; a model beyond it would be cut
+    // where the billet ends and come out as something else.
+    const TVector3f axis = job.Model.CentreLine.Position;
+    const std::string tooLarge =
+        LargestBilletProblem(MeasureModelReach(job.Model.Model3D, axis.x, axis.z), Settings.Units);
+    if (!tooLarge.empty()) {
+        Say(O.Model + ": " + tooLarge);
+        return beModel;
+    }
 
     // The tooling and machining pages store their fields' values.
     job.ToolDiamEditChange(In.ToolDiameter);
@@ -174,6 +184,9 @@ TBatchExit RunBatchJob(const TBatchOptions& O, TVelmora4DOptions& Settings, cons
     case srRefused:
         Say(error);
         return beUsage;
+    case srNoCuttingMoves:
+        Say(error);
+        return beModel;
     case srWritten:
         break;
     }

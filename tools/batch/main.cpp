@@ -1,4 +1,5 @@
 // velmora4d-batch: the whole job from the command line, without a window.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -58,6 +59,9 @@ bool SameFile(const std::string& A, const std::string& B)
 
 int main(int argc, char* argv[])
 {
+    // A reader that quits early (a pager, "| head") fails the write to it,
+    // which is reported, instead of ending the run without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("velmora4d-batch");
     QCoreApplication::setApplicationVersion(VELMORA_VERSION);
@@ -109,21 +113,30 @@ int main(int argc, char* argv[])
         if (fs::is_directory(options.SettingsFile, ec)) {
             return UsageError("settings file \"" + options.SettingsFile + "\" is a folder");
         }
+        // A file named on the command line is meant: the job is not run on
+        // the defaults in its place.
         settings.LoadOptions(options.SettingsFile);
-        if (!settings.IniProblem.empty()) return UsageError(settings.IniProblem);
+        if (!settings.IniProblem.empty()) return UsageError(settings.IniProblem + " Nothing is computed.");
     } else {
         // A missing file gives every default, as in the desktop program.
         settings.LoadOptions(DesktopSettingsFile());
-        if (!settings.IniProblem.empty()) std::fprintf(stderr, "velmora4d-batch: note: %s\n", settings.IniProblem.c_str());
+        if (!settings.IniProblem.empty()) {
+            std::fprintf(stderr, "velmora4d-batch: note: %s The default settings are used.\n",
+                         settings.IniProblem.c_str());
+        }
     }
 
     std::vector<std::string> notes;
     const TBatchInputs inputs = ResolveBatchInputs(options, settings, notes);
     for (const std::string& note : notes) std::fprintf(stderr, "velmora4d-batch: note: %s\n", note.c_str());
-    for (const std::string& letter : inputs.Axes) {
-        if (const std::string e = AxisLetterError(letter); !e.empty()) {
-            return UsageError(e + (options.Axes ? "" : " It comes from the settings file; give --axes"));
-        }
+    // The window keeps the scale it had for a field of 0, which would leave no model.
+    if (!(inputs.ScalePercent > 0.0)) {
+        return UsageError("--scale: a scale of 0 % leaves no model to machine; give a percentage above 0 (100 keeps "
+                          "the model's own size)");
+    }
+    const TFNCTarget letters{{}, 0, inputs.Axes[0], inputs.Axes[1], inputs.Axes[2], inputs.Axes[3]};
+    if (const std::string e = AxisLettersError(letters); !e.empty()) {
+        return UsageError(e + (options.Axes ? "" : " It comes from the settings file; give --axes"));
     }
 
     std::error_code ec;

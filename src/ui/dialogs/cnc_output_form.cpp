@@ -152,15 +152,25 @@ void TCNCOutputForm::SetAxisLetter(int Axis, const QString& Letter)
 void TCNCOutputForm::accept()
 {
     if (ItemIndex() < 0) return;
-    for (int axis = 1; axis <= 4; ++axis) {
-        const std::string problem = AxisLetterProblem(axis, AxisLetter(axis).toStdString());
-        if (problem.empty()) continue;
-        QMessageBox box(QMessageBox::Warning, windowTitle(), QString::fromStdString(problem), QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-        AxisField(axis)->setFocus();
-        AxisField(axis)->lineEdit()->selectAll();
+    const std::string letters[4] = {AxisLetter(1).toStdString(), AxisLetter(2).toStdString(),
+                                    AxisLetter(3).toStdString(), AxisLetter(4).toStdString()};
+    const std::string problem = AxisLettersProblem(letters[0], letters[1], letters[2], letters[3]);
+    if (problem.empty()) {
+        QDialog::accept();
         return;
     }
-    QDialog::accept();
+    // The field to mend: the first that is no usable letter, else the later
+    // of the two that repeat a letter.
+    int axis = 1;
+    while (axis < 4 && AxisLetterProblem(axis, letters[axis - 1]).empty()) ++axis;
+    if (AxisLetterProblem(axis, letters[axis - 1]).empty()) {
+        const std::string* const all[4] = {&letters[0], &letters[1], &letters[2], &letters[3]};
+        int first = 0;
+        RepeatedAxisLetter(all, first, axis);
+    }
+    QMessageBox box(QMessageBox::Warning, windowTitle(), QString::fromStdString(problem), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    AxisField(axis)->setFocus();
+    AxisField(axis)->lineEdit()->selectAll();
 }

@@ -39,8 +39,8 @@ public:
     QPushButton* Button2;  // Cancel
 
 public slots:
-    // OK only with a datum chosen and four usable letters; otherwise the
-    // dialog says what is wrong and stays open.
+    // OK only with a datum chosen and four usable letters, each axis its
+    // own; otherwise the dialog says what is wrong and stays open.
     void accept() override;
     void DatumPosClick();
     void TopDatumClick();

@@ -153,6 +153,8 @@ public:
     TBilletSizing BilletSizing() const;
     // The billet check of the status block for the current placement.
     TBilletFit BilletFit();
+    // Why no billet can hold the placed model, or empty (and without a model).
+    QString LargestBilletProblem();
 
     // True when a closing window asked the running computation to stop.
     bool StopRequested() const { return FCloseRequested; }

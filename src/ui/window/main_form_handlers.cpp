@@ -1,10 +1,12 @@
 // The main window's event handlers: stage navigation, enabling rules, fields into the job, the toolpath runs and the status block.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -213,6 +215,13 @@ void TVelmora4DMainForm::ScaleChangeTimerTimer()
 {
     ScaleChangeTimer->stop();
     Job->Model.ApplyScale(BilletSizing());
+    // A scale of 0 would leave no model: the one last applied stays in use,
+    // and the field says so rather than show a scale the job does not have.
+    if (!(Job->Model.ScalePercent > 0.0)) {
+        const double used = Job->Model.ScaleSetting * 100.0;
+        Job->Model.PreviewScale(used);
+        Scale->ShowValueFloat(used);
+    }
     SceneViewer->SceneChanged();
 }
 
@@ -237,6 +246,12 @@ void TVelmora4DMainForm::DoToolPathClick()
     auto* button = qobject_cast<QToolButton*>(sender());
     if (button != ToolpathButt && button != SpiralButt && button != AcrossButt) return;
     const int tag = button->property("Tag").toInt();
+    if (const QString tooLarge = LargestBilletProblem(); !tooLarge.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), tooLarge, QMessageBox::Ok, this);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
+        return;
+    }
     // A run this machine cannot hold is refused before the path or the
     // page changes.
     if (const std::string error = Job->ToolpathSizeError(tag); !error.empty()) {
@@ -330,6 +345,13 @@ void TVelmora4DMainForm::SetUnits(TUnits Units)
     UpdateSizeDisplay();
 }
 
+QString TVelmora4DMainForm::LargestBilletProblem()
+{
+    const TModelScene& s = Job->Model;
+    if (s.Model3D.MeshObjects.empty()) return {};
+    return QString::fromStdString(::LargestBilletProblem(FReachCache.Reach(s), Job->Options.Units));
+}
+
 TBilletFit TVelmora4DMainForm::BilletFit()
 {
     const TModelScene& s = Job->Model;
@@ -354,6 +376,12 @@ void TVelmora4DMainForm::RefreshStatusBlock()
     SetWarning(RadiusLabel, fit == bfOutsideRadius || fit == bfOutsideBoth);
     SetWarning(LengthLabel, fit == bfOutsideEnds || fit == bfOutsideBoth);
     const bool outside = fit != bfInside;
+    // A model no billet can hold is not machined at all; the whole message
+    // comes when a strategy is asked for.
+    const QString tooLarge = LargestBilletProblem();
+    OutsideBilletLabel->setText(tooLarge.isEmpty() ? QStringLiteral("Model reaches outside the billet")
+                                                   : QStringLiteral("Model larger than the largest billet"));
+    OutsideBilletLabel->setToolTip(tooLarge);
     if (outside == OutsideBilletLabel->isHidden()) {
         OutsideBilletLabel->setVisible(outside);
         Panel2->setFixedHeight(StatusBlockHeight + (outside ? WarningHeight : 0));

@@ -125,6 +125,51 @@ private slots:
                  QStringList({"Y", "X", "Z", "b"}));
     }
 
+    // A letter the control reads as a feed or a code, or one letter for two
+    // axes, would make a program that does something else.
+    void LettersOfOtherWordsAndRepeatsAreRefused()
+    {
+        TCNCOutputForm f(nullptr);
+        QSignalSpy accepted(&f, &QDialog::accepted);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const auto type = [](QComboBox* Field, const QString& Text) {
+            Field->lineEdit()->selectAll();
+            QTest::keyClick(Field->lineEdit(), Qt::Key_Delete);
+            QTest::keyClicks(Field->lineEdit(), Text);
+        };
+        const struct {
+            QComboBox* Field;
+            const char* Letter;
+            const char* Said;
+        } cases[] = {
+            {f.Axis4, "M", "The letter for the rotary axis cannot be \"M\": a control reads it as an M code."},
+            {f.Axis4, "f", "The letter for the rotary axis cannot be \"f\": a control reads it as the feed."},
+            {f.Axis4, "x",
+             "The first and the rotary axis both have the letter \"x\": each axis needs a letter of its own."},
+        };
+        for (const auto& c : cases) {
+            type(c.Field, QString::fromLatin1(c.Letter));
+            QString said;
+            AnswerNextMessage(QMessageBox::Ok, &said);
+            QTest::mouseClick(f.Button1, Qt::LeftButton);
+            QCOMPARE(said, QString::fromLatin1(c.Said));
+            QCOMPARE(accepted.count(), 0);
+            QVERIFY(f.isVisible());
+            QVERIFY(f.focusWidget() == c.Field || f.focusWidget() == c.Field->lineEdit());
+        }
+        // The repeat is marked in the later of its two fields.
+        type(f.Axis4, QStringLiteral("A"));
+        type(f.Axis2, QStringLiteral("z"));
+        AnswerNextMessage(QMessageBox::Ok);
+        QTest::mouseClick(f.Button1, Qt::LeftButton);
+        QCOMPARE(accepted.count(), 0);
+        QVERIFY(f.focusWidget() == f.Axis3 || f.focusWidget() == f.Axis3->lineEdit());
+        type(f.Axis3, QStringLiteral("W"));
+        QTest::mouseClick(f.Button1, Qt::LeftButton);
+        QCOMPARE(accepted.count(), 1);
+    }
+
     void CancelClosesWithoutOk()
     {
         TCNCOutputForm f(nullptr);

@@ -281,7 +281,7 @@ private slots:
                 SaveAs(d, QString::fromStdString(old));
             });
             f->CentreLineItem->click();
-            Type(f->Axis1, QStringLiteral("Y"));
+            Type(f->Axis1, QStringLiteral("W"));
             QTest::mouseClick(f->Button1, Qt::LeftButton);
         });
         Flow->SaveFNCClick(*Job, true);
@@ -313,6 +313,26 @@ private slots:
         QVERIFY2(error.contains(QStringLiteral("locked.fnc")), qPrintable(error));
         QCOMPARE(ReadAll(old), std::string("kept\r\n"));
         // Nothing written, so nothing for the simulator.
+        QVERIFY(HandedOff.empty());
+    }
+
+    // A path that would not cut (rapid moves only) makes no program: the
+    // message says so and neither the file nor the simulator sees one.
+    void APathWithoutCuttingMovesIsNotSaved()
+    {
+        for (int32_t i = 0; i < Job->Toolpath.LinearCount; ++i) Job->Toolpath.LinearArray[i].MoveType = mtRapid;
+        const std::string file = Dir->Path + "/rapid.fnc";
+        QString error;
+        OnNextModal<TCNCOutputForm>([&](TCNCOutputForm* f) {
+            OnNextModal<QFileDialog>([&](QFileDialog* d) {
+                AnswerNextMessage(QMessageBox::Ok, &error);
+                SaveAs(d, QString::fromStdString(file));
+            });
+            QTest::mouseClick(f->Button1, Qt::LeftButton);
+        });
+        Flow->SaveFNCClick(*Job, true);
+        QVERIFY2(error.contains(QStringLiteral("no cutting moves")), qPrintable(error));
+        QVERIFY(!fs::exists(file));
         QVERIFY(HandedOff.empty());
     }
 

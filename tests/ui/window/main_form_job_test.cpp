@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -596,6 +597,72 @@ private slots:
         QTRY_VERIFY(Settled(form) && !form.DoAutoSizeBillet);
         QCOMPARE(form.RadiusLabel->text(), QStringLiteral("29.155"));
         QVERIFY(form.OutsideBilletLabel->isHidden());
+    }
+
+    // Past the largest billet the fit stops at its largest radius; the status
+    // block says the model is larger, and a strategy computes nothing but the
+    // message with the model's reach and the largest billet.
+    void AModelLargerThanTheLargestBilletIsNotMachined()
+    {
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, Box);
+        QTRY_VERIFY(Settled(form));
+        ClickNext(form, 2);
+        TypeInto(form.Scale, QStringLiteral("2500"));
+        QTRY_COMPARE(form.Job->Model.LastScale, 25.0);
+        QTRY_VERIFY(form.OutsideBilletLabel->isVisible());
+        QCOMPARE(form.OutsideBilletLabel->text(), QStringLiteral("Model larger than the largest billet"));
+        QVERIFY2(form.OutsideBilletLabel->toolTip().contains(QStringLiteral("reaches 625.000 mm from the rotary axis")),
+                 qPrintable(form.OutsideBilletLabel->toolTip()));
+        QTest::mouseClick(form.AutoSizeButt, Qt::LeftButton);
+        QCOMPARE(form.RadiusLabel->text(), QStringLiteral("500.000"));
+        QVERIFY(form.OutsideBilletLabel->isVisible());
+
+        ClickNext(form, 2);
+        QString said;
+        AnswerMessageBox(QMessageBox::Ok, &said);
+        QTest::mouseClick(form.ToolpathButt, Qt::LeftButton);
+        QVERIFY2(said.startsWith(QStringLiteral("The placed model reaches 625.000 mm from the rotary axis, but the "
+                                                "largest billet has a radius of 500.000 mm")),
+                 qPrintable(said));
+        QCOMPARE(form.Job->Toolpath.LinearCount, 0);
+        QVERIFY(!form.SaveFNC->isEnabled());
+
+        // Back within the largest billet, the same click computes.
+        ClickPrev(form, 2);
+        TypeInto(form.Scale, QStringLiteral("1000"));
+        QTRY_COMPARE(form.Job->Model.LastScale, 10.0);
+        QTest::mouseClick(form.AutoSizeButt, Qt::LeftButton);
+        QVERIFY(form.OutsideBilletLabel->isHidden());
+        QCOMPARE(form.OutsideBilletLabel->toolTip(), QString());
+        ClickNext(form, 2);
+        TypeInto(form.AngularIncEdit, QStringLiteral("90"));
+        TypeInto(form.LinearIncEdit, QStringLiteral("50"));
+        QTest::mouseClick(form.ToolpathButt, Qt::LeftButton);
+        QVERIFY(form.Job->Toolpath.LinearCount > 10);
+    }
+
+    // A scale of 0 would leave no model: the scale in use stays, and the
+    // field shows it once the change is applied.
+    void AScaleOfZeroKeepsTheScaleInUseAndShowsIt()
+    {
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        OpenThroughButton(form, Box);
+        QTRY_VERIFY(Settled(form));
+        ClickNext(form, 2);
+        TypeInto(form.Scale, QStringLiteral("150"));
+        QTRY_COMPARE(form.Job->Model.LastScale, 1.5);
+        QTRY_VERIFY(Settled(form));
+        TypeInto(form.Scale, QStringLiteral("0"));
+        QTRY_VERIFY(Settled(form));
+        QCOMPARE(form.Scale->text(), QStringLiteral("150.000"));
+        QCOMPARE(form.Job->Model.LastScale, 1.5);
+        QCOMPARE(form.Job->Model.Model3D.Scale, 1.0f);
+        QCOMPARE(form.XLabel->text(), QStringLiteral("60.000"));
     }
 
     void ModelAndScaleReachTheSettingsFile()
