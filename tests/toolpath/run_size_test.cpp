@@ -5,30 +5,11 @@
 #include <random>
 #include <vector>
 
+#include "strategy_inputs.h"
 #include "toolpath/roughing.h"
 #include "toolpath/run_size.h"
 
 namespace {
-
-bool AlwaysHit(const TVector3f&, const TVector3f&, double& depth)
-{
-    depth = 1.0;
-    return true;
-}
-
-TStrategyInputs Inputs(double linear, double angularDegrees, double length)
-{
-    TStrategyInputs in;
-    in.LinearIncrement = linear;
-    in.AngularIncrement = angularDegrees;
-    in.FRadius = 30;
-    in.FBilletLength = length;
-    in.BilletHeight = float(length);
-    in.FToolRadius = 3;
-    in.FMaxDepth = 5;
-    in.Threads = 1;
-    return in;
-}
 
 TEST(RunSize, StrategiesMakeNoMoreThanTheirSizeAndHardlyLess)
 {

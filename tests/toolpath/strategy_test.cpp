@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mesh_fixtures.h"
+#include "strategy_inputs.h"
 #include "toolpath/probe.h"
 #include "toolpath/probe_pool.h"
 #include "toolpath/search_tree.h"
@@ -19,30 +20,10 @@ namespace {
 constexpr double FullTurn = 6.2831854820251465;
 constexpr double Deg = 0.017453292519943295;
 
-bool AlwaysHit(const TVector3f&, const TVector3f&, double& depth)
-{
-    depth = 1.0;
-    return true;
-}
-
 bool NeverHit(const TVector3f&, const TVector3f&, double& depth)
 {
     depth = 0.0;
     return false;
-}
-
-TStrategyInputs Inputs(double linear, double angularDegrees, double length)
-{
-    TStrategyInputs in;
-    in.LinearIncrement = linear;
-    in.AngularIncrement = angularDegrees;
-    in.FRadius = 30;
-    in.FBilletLength = length;
-    in.BilletHeight = float(length);
-    in.FToolRadius = 3;
-    in.FMaxDepth = 5;
-    in.Threads = 1;
-    return in;
 }
 
 // What a run did: the moves, the list's count at every redraw, the polls.
