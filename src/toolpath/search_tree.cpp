@@ -465,6 +465,7 @@ void TSearchTree::Clear()
     Corners.reset();
     CornerStride = 0;
     Extent = 0.0;
+    Copies = 0;
 }
 
 bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, const TSweepFan* Fan) const
