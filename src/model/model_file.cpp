@@ -89,11 +89,18 @@ bool ReadModelFile(const std::string& FileName, TFreeForm& Model, std::string& E
     return true;
 }
 
-namespace {
+std::string ModelTooSmallError(double Size)
+{
+    if (Size >= MinModelSize) return {};
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "it is too small to machine: the model is %.3g mm across, and it takes at least %g mm "
+                  "(a ten-thousandth of an inch) to show in the sizes and the part program.",
+                  Size, MinModelSize);
+    return text;
+}
 
-// The largest extent along x, y or z of all the meshes' vertices; 0 for
-// none.
-double LargestExtent(const std::vector<TMeshObject>& Meshes)
+std::string ModelSizeError(const std::vector<TMeshObject>& Meshes)
 {
     TVector3f lo{INFINITY, INFINITY, INFINITY}, hi{-INFINITY, -INFINITY, -INFINITY};
     for (const TMeshObject& mo : Meshes) {
@@ -105,26 +112,6 @@ double LargestExtent(const std::vector<TMeshObject>& Meshes)
     const double spread[3] = {double(hi.x) - double(lo.x), double(hi.y) - double(lo.y), double(hi.z) - double(lo.z)};
     double size = 0.0;
     for (int k = 0; k < 3; ++k) size = std::max(size, spread[k]);
-    return size;
-}
-
-}  // namespace
-
-std::string ModelTooSmallError(const std::vector<TMeshObject>& Meshes)
-{
-    const double size = LargestExtent(Meshes);
-    if (size >= MinModelSize) return {};
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  "it is too small to machine: the model is %.3g mm across, and it takes at least %g mm "
-                  "(a ten-thousandth of an inch) to show in the sizes and the part program.",
-                  size, MinModelSize);
-    return text;
-}
-
-std::string ModelSizeError(const std::vector<TMeshObject>& Meshes)
-{
-    const double size = LargestExtent(Meshes);
     if (!(size > MaxModelSize)) return {};
     char text[160];
     std::snprintf(text, sizeof text, "the model is %.6g mm across, more than the %.0f mm this program can machine.",

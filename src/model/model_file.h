@@ -34,8 +34,9 @@ std::string ModelSizeError(const std::vector<TMeshObject>& Meshes);
 // shows as a point and a billet of diameter 0 in one unit or the other,
 // whatever its placement.
 inline constexpr double MinModelSize = 0.00254;
-// Why the meshes are too small to machine, or empty when they are not.
-std::string ModelTooSmallError(const std::vector<TMeshObject>& Meshes);
+// Why a model whose largest extent is Size is too small to machine, or
+// empty when it is not.
+std::string ModelTooSmallError(double Size);
 
 // The readers on a file's bytes, for the dispatcher and the tests; Notes
 // as for ReadModelFile.

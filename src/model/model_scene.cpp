@@ -86,15 +86,6 @@ TLoadOutcome TModelScene::LoadModel(const std::string& FileName, TBilletSizing S
                 "or its model is empty)";
         read = false;
     }
-    if (read) {
-        // Denormal or tiny coordinates: its sizes, its billet and its moves
-        // would all be written as zero.
-        if (const std::string small = ModelTooSmallError(Model3D.MeshObjects); !small.empty()) {
-            Model3D.MeshObjects.clear();
-            error = "Cannot use \"" + FileName + "\": " + small;
-            read = false;
-        }
-    }
     Host().StructureChanged();
     if (!read) {
         ClearSizes();
@@ -102,6 +93,16 @@ TLoadOutcome TModelScene::LoadModel(const std::string& FileName, TBilletSizing S
         return {lrReadFailed, error, {}};
     }
     CentreModel(Sizing);
+    // Denormal or tiny coordinates: its sizes, its billet and its moves would
+    // all be written as zero. Refused as a file that is no model is.
+    const double size = std::max({FModelSizeX, FModelSizeY, FModelSizeZ});
+    if (const std::string small = ModelTooSmallError(size); !small.empty()) {
+        Model3D.MeshObjects.clear();
+        Host().StructureChanged();
+        ClearSizes();
+        Host().HidePleaseWait();
+        return {lrReadFailed, "Cannot use \"" + FileName + "\": " + small, {}};
+    }
     if (FModelSizeX < ImperialModelLimit && FModelSizeY < ImperialModelLimit && FModelSizeZ < ImperialModelLimit) {
         ConfirmImperialModel();
         CentreModel(Sizing);
