@@ -97,9 +97,11 @@ void NoteFacetsLeftOut(uint64_t Count, uint64_t Size, std::vector<std::string>& 
 {
     const uint64_t room = (Size - PreambleSize) / FacetSize;
     if (room <= Count) return;
+    const std::string read = Count == 0   ? "none were read."
+                             : Count == 1 ? "only the first was read."
+                                          : "only the first " + std::to_string(Count) + " were read.";
     Notes.push_back("its header announces " + std::to_string(Count) + (Count == 1 ? " facet" : " facets") +
-                    ", but the file has room for " + std::to_string(room) + "; only the first " +
-                    std::to_string(Count) + (Count == 1 ? " was" : " were") + " read.");
+                    ", but the file has room for " + std::to_string(room) + "; " + read);
 }
 
 TBinaryResult ReadBinary(const unsigned char* Data, std::size_t Size, std::vector<TMeshObject>& Meshes,

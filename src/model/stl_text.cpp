@@ -29,14 +29,20 @@ bool StartsWithKeyword(std::string_view Line, std::string_view Key)
     return true;
 }
 
-// A piece of the file for a message: quoted, printable, not too long.
+// A piece of the file for a message: quoted, not too long, and any byte
+// that is not printable ASCII as \xNN.
 std::string Quoted(std::string_view Text)
 {
     constexpr std::size_t Longest = 40;
     std::string out = "\"";
     for (std::size_t i = 0; i < Text.size() && i < Longest; ++i) {
         const unsigned char c = static_cast<unsigned char>(Text[i]);
-        out += c >= 32 && c < 127 ? static_cast<char>(c) : '?';
+        if (c >= 32 && c < 127) {
+            out += static_cast<char>(c);
+        } else {
+            static const char digits[] = "0123456789ABCDEF";
+            out += {'\\', 'x', digits[c >> 4], digits[c & 15]};
+        }
     }
     if (Text.size() > Longest) out += "...";
     return out + "\"";
@@ -209,7 +215,8 @@ bool ReadStlText(const unsigned char* Data, std::size_t Size, std::vector<TMeshO
         if (StartsWithKeyword(line, "SOLID")) ++solids;
         else if (StartsWithKeyword(line, "FACET")) ++facets;
     }
-    if (solids > 0) {
+    // Solids without a facet leave nothing out.
+    if (solids > 0 && facets > 0) {
         Notes.push_back("it holds " + std::to_string(solids + 1) + " solids; only the first, with " +
                         std::to_string(facet) + (facet == 1 ? " facet" : " facets") + ", was read (the other " +
                         (solids == 1 ? std::string("one holds ") : std::to_string(solids) + " hold ") +

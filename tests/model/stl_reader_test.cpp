@@ -120,6 +120,7 @@ TEST(StlReader, TextFormRefusalsNameTheLineAndWhatWasExpected)
         {"cut off in a facet", head + "vertex 0 0 0\n", "line 5: expected \"vertex\", found the end of the file."},
         {"cut off after the vertices", head + loop, "line 7: expected \"endloop\", found the end of the file."},
         {"a word for a number", head + "vertex 0 0 x\n", "line 4: \"x\" is not a number."},
+        {"a control character for a number", head + "vertex 0 \x10 0\n", "line 4: \"\\x10\" is not a number."},
         {"comma decimals", head + "vertex 1,5 2,0 3,0\n",
          "line 4: \"1,5\" is not a number (numbers are written with a decimal point and separated by blanks)."},
         {"a number with a tail", "solid a\nfacet normal 0 0 1mm\n", "line 2: \"1mm\" is not a number."},
@@ -173,13 +174,16 @@ TEST(StlReader, WhatTheReadersLeaveOutIsNoted)
     } cases[] = {
         {"binary, count below the facets", longer, 30,
          "its header announces 10 facets, but the file has room for 12; only the first 10 were read."},
-        {"binary, one of two", oneMore, 3, "its header announces 1 facet, but the file has room for 2; only the first 1 was read."},
+        {"binary, one of two", oneMore, 3, "its header announces 1 facet, but the file has room for 2; only the first was read."},
+        {"binary, none of two", BinaryStl({{{0, 0, 1}, P, Q, R}, {{0, 0, 1}, P, Q, R}}, "x", 0), 0,
+         "its header announces 0 facets, but the file has room for 2; none were read."},
         {"binary, less than a facet more", trailing, 36, ""},
         {"text, three solids", Text("solid a\n" + solid + solid + "endsolid a\nsolid b\n" + solid +
                                     "endsolid b\n\nsolid c\n" + solid + solid + "endsolid\n"),
          6, "it holds 3 solids; only the first, with 2 facets, was read (the other 2 hold 3 facets)."},
-        {"text, two solids", Text("solid a\n" + solid + "endsolid a\nsolid b\nendsolid b\n"), 3,
-         "it holds 2 solids; only the first, with 1 facet, was read (the other one holds 0 facets)."},
+        {"text, two solids", Text("solid a\n" + solid + "endsolid a\nsolid b\n" + solid + "endsolid b\n"), 3,
+         "it holds 2 solids; only the first, with 1 facet, was read (the other one holds 1 facet)."},
+        {"text, an empty solid after", Text("solid a\n" + solid + "endsolid a\nsolid b\nendsolid b\n"), 3, ""},
         {"text, one solid and more text", Text("solid a\n" + solid + "endsolid a\nmade by hand\n"), 3, ""},
     };
     for (const auto& c : cases) {
