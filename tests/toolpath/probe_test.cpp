@@ -372,6 +372,45 @@ TEST(SearchTree, ExactCopiesAreLeftOutAndSweepsFindWhatEveryTriangleGives)
     }
 }
 
+TEST(SearchTree, AFaceTheBallRunsAlongWithinReachIsMetWhateverTheSignOfItsZero)
+{
+    // The end face of a part, which a radial sweep near the end runs along
+    // 1 mm in front of, with a 3 mm ball: the sweep meets its edge. The
+    // normal's product with the motion is zero, of one sign or the other
+    // depending on the face's side and the motion's direction; either way
+    // the face takes part and must not be skipped. A first sweep makes the
+    // other triangle the last winner, so that the face is not found through
+    // that hint.
+    const TTri decoy{TVector3f{40, -5, 0}, TVector3f{50, -5, 0}, TVector3f{40, 5, 0}};
+    for (const float side : {1.0f, -1.0f})
+        for (const double dir : {1.0, -1.0}) {
+            // The face y = -30 side, facing +y side (into the part when side is 1).
+            const float y = -30.0f * side;
+            TTri face{TVector3f{0, y, 0}, TVector3f{0, y, 15}, TVector3f{3.882286f, y, 14.488888f}};
+            if (side < 0) std::swap(face[1], face[2]);
+            const TFreeForm model = ModelOf({decoy, face});
+            TSearchTree tree;
+            tree.Build(model);
+            TSweepQuery q;
+            q.Start = {45, 0, 10};
+            q.Dir = {0, 0, -1};
+            q.Radius = 3;
+            q.MaxTravel = 120.05;
+            TSweepHit hit;
+            ASSERT_TRUE(tree.SphereSweepIntersect(q, hit));
+            ASSERT_EQ(hit.Triangle, 0);
+
+            q.Start = {0, y + side, float(dir < 0 ? 24.213203 : -9.0)};
+            q.Dir = {0, 0, dir};
+            TSweepHit brute;
+            ASSERT_TRUE(BruteForceSweep(model, q, brute)) << side << " " << dir;
+            EXPECT_EQ(brute.Triangle, 1);
+            ASSERT_TRUE(tree.SphereSweepIntersect(q, hit)) << side << " " << dir;
+            EXPECT_EQ(hit.Triangle, 1) << side << " " << dir;
+            EXPECT_EQ(hit.Travel, brute.Travel) << side << " " << dir;
+        }
+}
+
 TEST(SearchTree, ExtremeFiniteCoordinatesBuildAndSweepAsEveryTriangle)
 {
     // More triangles than a leaf holds, so the build splits them by area;
