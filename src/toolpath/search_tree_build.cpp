@@ -345,7 +345,9 @@ TSlabSum FillSlabs(std::vector<TSearchTreeNode>& nodes, const TCornerRows& rows,
 // through a triangle that faces away; turned round, it is the same face, but
 // its normal and contact are worked out from another first corner and round
 // differently.
-// Never 0, which marks a triangle left out for its corners.
+//
+// The hash of a triangle's nine coordinates, by their bits; never 0, which
+// marks a triangle left out for its corners.
 uint32_t CornerHash(const TVector3f* Corners)
 {
     uint32_t words[9];
