@@ -1,4 +1,4 @@
-// Round strategy at 0.5 degrees and 0.25 mm with a 6 mm ball on 100k and 1M triangle bodies, search tree build included; Round with a ball far larger than the billet.
+// Round strategy at 0.5 degrees and 0.25 mm with a 6 mm ball on 100k and 1M triangle bodies, search tree build included; the build alone; Round over copies of triangles; Round with a ball far larger than the billet.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -98,14 +98,87 @@ void RoundWithALargeBall(benchmark::State& state)
     state.counters["probes"] = double(probes);
 }
 
+// The body as one triangle list, as an STL file gives it.
+TFreeForm AsTriangleList(const TFreeForm& Model)
+{
+    TFreeForm list;
+    TMeshObject mo;
+    mo.Mode = momTriangles;
+    ForEachTriangle(Model, [&](const TVector3f& a, const TVector3f& b, const TVector3f& c) {
+        mo.Vertices.insert(mo.Vertices.end(), {a, b, c});
+    });
+    list.MeshObjects.push_back(std::move(mo));
+    return list;
+}
+
+// Args: around, along, and 1 for the body as a triangle list (an STL
+// file's mesh) instead of face groups (a 3DS file's).
 void TreeBuild(benchmark::State& state)
 {
-    const TFreeForm model = RidgedBody(int(state.range(0)), int(state.range(1)));
+    TFreeForm model = RidgedBody(int(state.range(0)), int(state.range(1)));
+    if (state.range(2)) model = AsTriangleList(model);
     for (auto _ : state) {
         TSearchTree tree;
         tree.Build(model);
         benchmark::DoNotOptimize(tree.TriangleCount());
     }
+}
+
+// A 20 x 20 mm square 5 mm above the axis, facing up, made of Count
+// triangles: the two halves of the square over and over (Copies), or a grid
+// of distinct small ones over the same surface.
+TFreeForm SquareOf(int Count, bool Copies)
+{
+    TMeshObject mo;
+    mo.Mode = momTriangles;
+    const auto quad = [&](float x0, float y0, float x1, float y1) {
+        const TVector3f a{x0, y0, 5.0f}, b{x1, y0, 5.0f}, c{x1, y1, 5.0f}, d{x0, y1, 5.0f};
+        // Counter-clockwise seen from +z, so the normals point up.
+        mo.Vertices.insert(mo.Vertices.end(), {a, c, b, a, d, c});
+    };
+    if (Copies) {
+        for (int i = 0; i < Count / 2; ++i) quad(-10.0f, -10.0f, 10.0f, 10.0f);
+    } else {
+        const int k = int(std::lround(std::sqrt(Count / 2.0)));
+        for (int i = 0; i < k; ++i)
+            for (int j = 0; j < k; ++j)
+                quad(-10.0f + 20.0f * i / k, -10.0f + 20.0f * j / k, -10.0f + 20.0f * (i + 1) / k,
+                     -10.0f + 20.0f * (j + 1) / k);
+    }
+    TFreeForm model;
+    model.MeshObjects.push_back(std::move(mo));
+    return model;
+}
+
+// Round at 2 degrees and 1 mm over the square: 100,000 copies of its two
+// halves against 100,000 distinct triangles over the same surface; the
+// search tree's build included.
+void RoundOverCopies(benchmark::State& state)
+{
+    const TFreeForm model = SquareOf(100000, state.range(0) != 0);
+    TStrategyInputs in;
+    in.LinearIncrement = 1.0;
+    in.AngularIncrement = 2.0;
+    in.FRadius = 15.0;
+    in.FBilletLength = 20.0;
+    in.BilletHeight = 20.0f;
+    in.FToolRadius = 3.0;
+    in.FMaxDepth = 2.0;
+    int64_t probes = 0, indexed = 0;
+    for (auto _ : state) {
+        TSearchTree tree;
+        tree.Build(model);
+        indexed = int64_t(tree.TriangleCount());
+        TSurfaceProbe probe(tree, model, in.FToolRadius, in.FRadius, in.FMaxDepth);
+        probe.SortAboutAxis(in.CentreX, in.CentreZ);
+        TMoveList list;
+        probes = RunStrategy(0, list, in,
+                             [&](const TVector3f& s, const TVector3f& a, double& d) { return probe.ProbeSurface(s, a, d); },
+                             {});
+        benchmark::DoNotOptimize(list.LinearArray.data());
+    }
+    state.counters["probes"] = double(probes);
+    state.counters["indexed"] = double(indexed);
 }
 
 }  // namespace
@@ -128,6 +201,13 @@ BENCHMARK(RoundWithALargeBall)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
-BENCHMARK(TreeBuild)->Args({1000, 499})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(TreeBuild)
+    ->Args({1000, 499, 0})
+    ->Args({1000, 499, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+// 0: distinct triangles, 1: copies.
+BENCHMARK(RoundOverCopies)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 BENCHMARK_MAIN();

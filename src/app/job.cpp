@@ -103,7 +103,15 @@ void TJob::ResetToolpath()
 TLoadOutcome TJob::LoadModel(const std::string& FileName, TBilletSizing Sizing)
 {
     ResetToolpath();
-    return Model.LoadModel(FileName, Sizing);
+    TLoadOutcome outcome = Model.LoadModel(FileName, Sizing);
+    if (outcome.Result == lrLoaded && SearchTree.DroppedCopies() > 0) {
+        const std::size_t copies = SearchTree.DroppedCopies();
+        outcome.Notes.push_back("\"" + FileName + "\" holds " + std::to_string(copies) + " exact " +
+                                (copies == 1 ? "copy" : "copies") +
+                                " of triangles it already has; the toolpath is computed without them, which "
+                                "changes nothing but the time it takes.");
+    }
+    return outcome;
 }
 
 void TJob::RotateModel(double X, double Y, double Z)

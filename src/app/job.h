@@ -67,7 +67,8 @@ public:
 
     // Empties the move list and tells the drawing.
     void ResetToolpath();
-    // Opens a model: the toolpath goes first, then the model's own load.
+    // Opens a model: the toolpath goes first, then the model's own load,
+    // with a note when the search tree left out copies of triangles.
     TLoadOutcome LoadModel(const std::string& FileName, TBilletSizing Sizing = bsFitModel);
 
     // Placement as a user makes it page by page, each step complete: what

@@ -49,6 +49,13 @@ bool ReadWholeFile(const std::string& FileName, std::vector<unsigned char>& Byte
 
 bool ReadModelFile(const std::string& FileName, TFreeForm& Model, std::string& Error)
 {
+    std::vector<std::string> notes;
+    return ReadModelFile(FileName, Model, Error, notes);
+}
+
+bool ReadModelFile(const std::string& FileName, TFreeForm& Model, std::string& Error,
+                   std::vector<std::string>& Notes)
+{
     Model.MeshObjects.clear();
     const std::string ext = LowerExtension(FileName);
     const bool isStl = ext == "stl";
@@ -60,12 +67,13 @@ bool ReadModelFile(const std::string& FileName, TFreeForm& Model, std::string& E
         return false;
     }
     std::vector<TMeshObject> meshes;
+    std::vector<std::string> notes;
     // A sound binary STL streams straight into the mesh; anything else (text,
     // 3DS, a damaged file) is read whole, with the readers' messages.
-    if (!isStl || !ReadBinaryStlStream(FileName, meshes)) {
+    if (!isStl || !ReadBinaryStlStream(FileName, meshes, notes)) {
         TFileBytes bytes;
         if (!bytes.Open(FileName, Error)) return false;
-        const bool ok = isStl ? ReadStlData(bytes.Data(), bytes.Size(), meshes, Error)
+        const bool ok = isStl ? ReadStlData(bytes.Data(), bytes.Size(), meshes, Error, notes)
                               : Read3dsData(bytes.Data(), bytes.Size(), meshes, Error);
         if (!ok) {
             Error = "Cannot read \"" + FileName + "\": " + Error;
@@ -77,7 +85,19 @@ bool ReadModelFile(const std::string& FileName, TFreeForm& Model, std::string& E
         return false;
     }
     Model.MeshObjects = std::move(meshes);
+    Notes.insert(Notes.end(), notes.begin(), notes.end());
     return true;
+}
+
+std::string ModelTooSmallError(double Size)
+{
+    if (Size >= MinModelSize) return {};
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "it is too small to machine: the model is %.3g mm across, and it takes at least %g mm "
+                  "(a ten-thousandth of an inch) to show in the sizes and the part program.",
+                  Size, MinModelSize);
+    return text;
 }
 
 std::string ModelSizeError(const std::vector<TMeshObject>& Meshes)

@@ -70,13 +70,14 @@ TLoadOutcome TModelScene::LoadModel(const std::string& FileName, TBilletSizing S
 {
     std::error_code ec;
     if (!std::filesystem::exists(FileName, ec) || std::filesystem::is_directory(FileName, ec))
-        return {lrFileMissing, "File does not exist !"};
+        return {lrFileMissing, "File does not exist !", {}};
     Host().ShowPleaseWait();
     ResetModel(Sizing);
     // Remembered before the read, so that a file that fails is offered again.
     Host().SetLastOpenFile(FileName);
     std::string error;
-    bool read = ReadModelFile(FileName, Model3D, error);
+    std::vector<std::string> notes;
+    bool read = ReadModelFile(FileName, Model3D, error, notes);
     if (read && !HasUsableTriangle(Model3D)) {
         // Random bytes and files the reader could not make sense of come
         // back as an empty model: said here, before any question about it.
@@ -89,9 +90,19 @@ TLoadOutcome TModelScene::LoadModel(const std::string& FileName, TBilletSizing S
     if (!read) {
         ClearSizes();
         Host().HidePleaseWait();
-        return {lrReadFailed, error};
+        return {lrReadFailed, error, {}};
     }
     CentreModel(Sizing);
+    // Denormal or tiny coordinates: its sizes, its billet and its moves would
+    // all be written as zero. Refused as a file that is no model is.
+    const double size = std::max({FModelSizeX, FModelSizeY, FModelSizeZ});
+    if (const std::string small = ModelTooSmallError(size); !small.empty()) {
+        Model3D.MeshObjects.clear();
+        Host().StructureChanged();
+        ClearSizes();
+        Host().HidePleaseWait();
+        return {lrReadFailed, "Cannot use \"" + FileName + "\": " + small, {}};
+    }
     if (FModelSizeX < ImperialModelLimit && FModelSizeY < ImperialModelLimit && FModelSizeZ < ImperialModelLimit) {
         ConfirmImperialModel();
         CentreModel(Sizing);
@@ -103,7 +114,9 @@ TLoadOutcome TModelScene::LoadModel(const std::string& FileName, TBilletSizing S
     // The scale the user set holds for the new model too.
     PreviewScale(ScalePercent);
     ApplyScale(Sizing);
-    return {lrLoaded, ""};
+    TLoadOutcome loaded;
+    for (const std::string& note : notes) loaded.Notes.push_back("Part of \"" + FileName + "\" was left out: " + note);
+    return loaded;
 }
 
 void TModelScene::ResetModel(TBilletSizing Sizing)

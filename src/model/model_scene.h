@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "base/input_fields.h"
 #include "base/units.h"
@@ -56,6 +57,9 @@ struct TCentreOffset {
 struct TLoadOutcome {
     TLoadResult Result = lrLoaded;
     std::string Message;  // for the caller's box: information or error
+    // After a load: what was left out of the file (or of the model), for
+    // the caller to say once the model is shown.
+    std::vector<std::string> Notes;
 };
 
 class TModelScene {
@@ -100,8 +104,10 @@ public:
     // setting LastOpenFile, the read, CentreModel, the inch question below
     // 20 mm, the camera offset, pending events, the search tree, the end of
     // please-wait, and the scale set before (PreviewScale, ApplyScale). A
-    // refused file, or one without a triangle to machine, ends after the
-    // read with its message, no model and no sizes.
+    // refused file, one without a triangle to machine, or one too small to
+    // machine (MinModelSize), ends after the read with its message, no model
+    // and no sizes. A loaded one has a note for each part of the file the
+    // reader left out.
     TLoadOutcome LoadModel(const std::string& FileName, TBilletSizing Sizing = bsFitModel);
     // No model, no rotation, no centre offset.
     void ResetModel(TBilletSizing Sizing = bsFitModel);

@@ -91,8 +91,21 @@ bool DecodeFacets(const unsigned char* P, uint64_t First, uint64_t Count, TMeshO
 
 enum TBinaryResult { brRead, brBadSize, brBadNumber };
 
+// What a file holds beyond the facets its header announces is not read; a
+// note says so when it has room for whole facets more.
+void NoteFacetsLeftOut(uint64_t Count, uint64_t Size, std::vector<std::string>& Notes)
+{
+    const uint64_t room = (Size - PreambleSize) / FacetSize;
+    if (room <= Count) return;
+    const std::string read = Count == 0   ? "none were read."
+                             : Count == 1 ? "only the first was read."
+                                          : "only the first " + std::to_string(Count) + " were read.";
+    Notes.push_back("its header announces " + std::to_string(Count) + (Count == 1 ? " facet" : " facets") +
+                    ", but the file has room for " + std::to_string(room) + "; " + read);
+}
+
 TBinaryResult ReadBinary(const unsigned char* Data, std::size_t Size, std::vector<TMeshObject>& Meshes,
-                         std::string& Error)
+                         std::string& Error, std::vector<std::string>& Notes)
 {
     if (Size < PreambleSize) {
         Error = "the file is too short for a binary STL file (" + std::to_string(Size) +
@@ -110,6 +123,7 @@ TBinaryResult ReadBinary(const unsigned char* Data, std::size_t Size, std::vecto
     TMeshObject mo = FacetMesh(count);
     if (!DecodeFacets(Data + PreambleSize, 0, count, mo, Error)) return brBadNumber;
     Meshes.push_back(std::move(mo));
+    NoteFacetsLeftOut(count, Size, Notes);
     return brRead;
 }
 
@@ -147,6 +161,13 @@ void OrderByStoredNormal(const TVector3f& N, TVector3f& P, TVector3f& Q, TVector
 bool ReadStlData(const unsigned char* Data, std::size_t Size, std::vector<TMeshObject>& Meshes,
                  std::string& Error)
 {
+    std::vector<std::string> notes;
+    return ReadStlData(Data, Size, Meshes, Error, notes);
+}
+
+bool ReadStlData(const unsigned char* Data, std::size_t Size, std::vector<TMeshObject>& Meshes, std::string& Error,
+                 std::vector<std::string>& Notes)
+{
     Meshes.clear();
     if (Size == 0) {
         Error = "the file is empty.";
@@ -157,28 +178,40 @@ bool ReadStlData(const unsigned char* Data, std::size_t Size, std::vector<TMeshO
     bool binary = !HeaderLooksLikeText(Data, Size);
     if (Size >= PreambleSize && Size == PreambleSize + FacetSize * static_cast<uint64_t>(ReadU32(Data + HeaderSize)))
         binary = true;
-    if (!binary) return ReadStlText(Data, Size, Meshes, Error);
+    if (!binary) return ReadStlText(Data, Size, Meshes, Error, Notes);
 
-    const TBinaryResult r = ReadBinary(Data, Size, Meshes, Error);
+    const std::size_t notesBefore = Notes.size();
+    const TBinaryResult r = ReadBinary(Data, Size, Meshes, Error, Notes);
     if (r == brRead) return true;
     Meshes.clear();
     // A text file whose first line is long enough to fill the header looks
     // binary; its count never fits the file, so it lands here.
     // If it does not read as text either, the binary complaint is the one
-    // that explains the file.
+    // that explains the file, unless the text reader met a facet: then the
+    // file is text, and its own message says what is wrong with it.
     if (r == brBadSize && StartsWithSolid(Data, Size)) {
         std::string textError;
-        if (!ReadStlText(Data, Size, Meshes, textError)) {
-            Error = textError;
+        bool facet = false;
+        if (!ReadStlText(Data, Size, Meshes, textError, Notes, &facet)) {
+            if (facet) Error = textError;
+            Notes.resize(notesBefore);
             return false;
         }
         if (!Meshes.empty() && !Meshes.front().Vertices.empty()) return true;
         Meshes.clear();
+        Notes.resize(notesBefore);
     }
     return false;
 }
 
 bool ReadBinaryStlStream(const std::string& FileName, std::vector<TMeshObject>& Meshes)
+{
+    std::vector<std::string> notes;
+    return ReadBinaryStlStream(FileName, Meshes, notes);
+}
+
+bool ReadBinaryStlStream(const std::string& FileName, std::vector<TMeshObject>& Meshes,
+                         std::vector<std::string>& Notes)
 {
     Meshes.clear();
     // Only a regular file: a pipe or a device is left to the whole-file
@@ -207,5 +240,6 @@ bool ReadBinaryStlStream(const std::string& FileName, std::vector<TMeshObject>& 
         if (!DecodeFacets(chunk.data(), first, n, mo, error)) return false;
     }
     Meshes.push_back(std::move(mo));
+    NoteFacetsLeftOut(uint64_t(count), size, Notes);
     return true;
 }

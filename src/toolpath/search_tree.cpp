@@ -95,9 +95,12 @@ VELMORA_WIDE_VECTORS void BoundLeafTriangles(const float* C, std::size_t Row, co
     const TLanes nx = cx * inv, ny = cy * inv, nz = cz * inv;
     const TLanes nd = nx * B.Dir.x + ny * B.Dir.y + nz * B.Dir.z;
     const TLanes s0 = (B.Start.x - p[0][0]) * nx + (B.Start.y - p[0][1]) * ny + (B.Start.z - p[0][2]) * nz;
-    // The ball touches nothing of a triangle before it touches its plane (a
-    // parallel plane out of reach gives +inf, one within reach 0 or a NaN).
-    const TLanes plane = (s0 - B.Reach) / -nd;
+    // The ball touches nothing of a triangle before it touches its plane. A
+    // plane parallel to the motion has a product of zero, of either sign;
+    // 0 - nd makes it +0 (where -nd would turn +0 into -0), so that such a
+    // plane within reach gives -inf or a NaN, which skip nothing, and one out
+    // of reach +inf.
+    const TLanes plane = (s0 - B.Reach) / (0.0 - nd);
     bound = plane > bound ? plane : bound;
     const TLaneMask facing = (nd <= 0.0) & (s0 > 0.0);
     std::memcpy(Out.Bound, &bound, sizeof bound);
@@ -492,6 +495,7 @@ void TSearchTree::Clear()
     Corners.reset();
     CornerStride = 0;
     Extent = 0.0;
+    Copies = 0;
 }
 
 bool TSearchTree::SphereSweepIntersect(const TSweepQuery& q, TSweepHit& Hit, const TSweepFan* Fan) const

@@ -79,7 +79,11 @@ public:
     void Build(const TFreeForm& Model);
     void Clear();
     bool Empty() const { return Nodes.empty(); }
+    // The triangles it holds, and the exact copies of others (the same
+    // corners in the same order) it left out: a sweep meets a copy as it
+    // meets the first, so a copy would only cost time.
     std::size_t TriangleCount() const { return Sources.size(); }
+    std::size_t DroppedCopies() const { return Copies; }
 
     // Sweep in the model's own frame. Every triangle the ball could touch
     // within Query.MaxTravel is tested; subtrees and triangles are skipped
@@ -108,4 +112,5 @@ private:
     std::unique_ptr<float[]> Corners;
     std::size_t CornerStride = 0;
     double Extent = 0.0;  // the largest coordinate magnitude of any corner
+    std::size_t Copies = 0;
 };

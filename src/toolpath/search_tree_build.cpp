@@ -1,8 +1,10 @@
-// Building the search tree: median splits, least-area splits near the leaves, two threads below the root, slabs for small patches.
+// Building the search tree: exact copies of triangles left out, median splits, least-area splits near the leaves, two threads below the root, slabs for small patches.
 #include "toolpath/search_tree.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "base/two_threads.h"
 #include "model/page_advice.h"
@@ -334,6 +336,134 @@ TSlabSum FillSlabs(std::vector<TSearchTreeNode>& nodes, const TCornerRows& rows,
     return sum;
 }
 
+// Exact copies of a triangle: the same nine coordinates, bit for bit, in the
+// same corner order. A sweep meets a copy exactly as it meets the first (the
+// same travel and point, and equal travels go to the first in the model's
+// order), so a copy only costs time: a mesh of many copies made each sweep
+// test every one of them. The same corners in another order are kept. The
+// other way round the triangle faces the other way, and a sweep passes
+// through a triangle that faces away; turned round, it is the same face, but
+// its normal and contact are worked out from another first corner and round
+// differently.
+//
+// The hash of a triangle's nine coordinates, by their bits; never 0, which
+// marks a triangle left out for its corners.
+uint32_t CornerHash(const TVector3f* Corners)
+{
+    uint32_t words[9];
+    static_assert(sizeof words == 3 * sizeof(TVector3f));
+    std::memcpy(words, Corners, sizeof words);
+    // Independent products, so the nine words are taken side by side; the
+    // last steps mix every bit into the top ones, which pick the bucket.
+    constexpr uint64_t Factors[9] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                                     0xD6E8FEB86659FD93ull, 0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull,
+                                     0xA0761D6478BD642Full, 0xE7037ED1A0B428DBull, 0x8EBC6AF09C88C6E3ull};
+    uint64_t h = 0;
+    for (int k = 0; k < 9; ++k) h += (words[k] + 1ull) * Factors[k];
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    const uint32_t top = uint32_t(h >> 32);
+    return top == 0 ? 1 : top;
+}
+
+// A bucket of the copy search holds about this many triangles, so that its
+// table stays in the cache.
+constexpr uint32_t CopyBucketSize = 2048;
+
+// Marks every triangle that is an exact copy of one before it in the
+// model's order: its record's Source becomes UINT32_MAX. Records, Corners
+// (three each) and Hashes (CornerHash, or 0 for a triangle left out) are all
+// by the model's order. Returns how many were marked. The triangles go into
+// buckets by their hash, keeping their order, and each bucket is searched
+// with a table of its own; large lists on two threads.
+std::size_t MarkCopies(std::vector<TBuildRecord>& Records, const TVector3f* Corners,
+                       const std::vector<uint32_t>& Hashes)
+{
+    const uint32_t n = uint32_t(Hashes.size());
+    if (n < 2) return 0;
+    int bits = 0;
+    while (bits < 16 && (n >> bits) > CopyBucketSize) ++bits;
+    const uint32_t buckets = 1u << bits;
+    const auto bucketOf = [bits](uint32_t h) { return bits == 0 ? 0u : h >> (32 - bits); };
+    const auto cornersOf = [Corners](uint32_t i) { return Corners + 3 * std::size_t(i); };
+    const bool two = n > ParallelLimit;
+    const uint32_t half = two ? n / 2 : n;
+    const auto onShares = [two](auto&& f) {
+        if (two) {
+            OnTwoThreads(f);
+        } else {
+            f(0);
+            f(1);
+        }
+    };
+
+    // Per share, then per bucket: how many, then where the next one goes.
+    std::vector<uint32_t> counts(2 * std::size_t(buckets), 0);
+    onShares([&](int Share) {
+        uint32_t* count = counts.data() + std::size_t(Share) * buckets;
+        for (uint32_t i = Share == 0 ? 0 : half, end = Share == 0 ? half : n; i < end; ++i)
+            if (Hashes[i] != 0) ++count[bucketOf(Hashes[i])];
+    });
+    // Within a bucket the first share's triangles come first, so a bucket
+    // holds its triangles in the model's order.
+    std::vector<uint32_t> starts(std::size_t(buckets) + 1, 0);
+    uint32_t largest = 0;
+    for (uint32_t b = 0; b < buckets; ++b) {
+        const uint32_t first = counts[b], second = counts[buckets + b];
+        starts[b + 1] = starts[b] + first + second;
+        largest = std::max(largest, first + second);
+        counts[b] = starts[b];
+        counts[buckets + b] = starts[b] + first;
+    }
+    // Each triangle's hash beside it, so that a bucket's search reads only
+    // its own part of this list.
+    struct TEntry {
+        uint32_t Hash, Triangle;
+    };
+    std::vector<TEntry> order;
+    ReserveWhole(order, starts[buckets]);
+    order.resize(starts[buckets]);
+    onShares([&](int Share) {
+        uint32_t* next = counts.data() + std::size_t(Share) * buckets;
+        for (uint32_t i = Share == 0 ? 0 : half, end = Share == 0 ? half : n; i < end; ++i)
+            if (Hashes[i] != 0) order[next[bucketOf(Hashes[i])]++] = {Hashes[i], i};
+    });
+
+    std::size_t marked[2] = {0, 0};
+    onShares([&](int Share) {
+        // At most half full, so a search ends soon at an empty slot.
+        std::vector<uint32_t> table(std::bit_ceil(2 * uint64_t(largest)));
+        const uint32_t from = Share == 0 ? 0 : (buckets + 1) / 2, to = Share == 0 ? (buckets + 1) / 2 : buckets;
+        for (uint32_t b = from; b < to; ++b) {
+            const TEntry* entries = order.data() + starts[b];
+            const uint32_t count = starts[b + 1] - starts[b];
+            const uint64_t mask = std::bit_ceil(2 * uint64_t(count)) - 1;
+            std::fill_n(table.begin(), mask + 1, UINT32_MAX);
+            for (uint32_t k = 0; k < count; ++k) {
+                const uint32_t h = entries[k].Hash, i = entries[k].Triangle;
+                for (uint64_t slot = h & mask;; slot = (slot + 1) & mask) {
+                    const uint32_t j = table[slot];
+                    if (j == UINT32_MAX) {
+                        table[slot] = k;
+                        break;
+                    }
+                    if (entries[j].Hash == h &&
+                        std::memcmp(cornersOf(i), cornersOf(entries[j].Triangle), 3 * sizeof(TVector3f)) == 0) {
+                        // The two shares' buckets hold different triangles.
+                        Records[i].Source = UINT32_MAX;
+                        ++marked[Share];
+                        break;
+                    }
+                }
+            }
+        }
+    });
+    return marked[0] + marked[1];
+}
+
 }  // namespace
 
 void TSearchTree::Build(const TFreeForm& Model)
@@ -350,46 +480,57 @@ void TSearchTree::Build(const TFreeForm& Model)
     const auto usable = [](const TVector3f& p1, const TVector3f& p2, const TVector3f& p3) {
         return FiniteCorner(p1) & FiniteCorner(p2) & FiniteCorner(p3);
     };
-    const auto recordOf = [](const TVector3f& p1, const TVector3f& p2, const TVector3f& p3, uint32_t i) {
-        return TBuildRecord{
-            {std::min({p1.x, p2.x, p3.x}), std::min({p1.y, p2.y, p3.y}), std::min({p1.z, p2.z, p3.z})},
-            {std::max({p1.x, p2.x, p3.x}), std::max({p1.y, p2.y, p3.y}), std::max({p1.z, p2.z, p3.z})},
-            i};
+    // The record of triangle i in the model's order and its CornerHash;
+    // Source UINT32_MAX and hash 0 for a triangle left out.
+    const auto make = [&](const TVector3f* p, uint32_t i, TBuildRecord& Record, uint32_t& Hash) {
+        const bool use = usable(p[0], p[1], p[2]);
+        Record = TBuildRecord{{std::min({p[0].x, p[1].x, p[2].x}), std::min({p[0].y, p[1].y, p[2].y}),
+                               std::min({p[0].z, p[1].z, p[2].z})},
+                              {std::max({p[0].x, p[1].x, p[2].x}), std::max({p[0].y, p[1].y, p[2].y}),
+                               std::max({p[0].z, p[1].z, p[2].z})},
+                              use ? i : UINT32_MAX};
+        Hash = use ? CornerHash(p) : 0;
+        return use;
     };
-    std::vector<TBuildRecord> records;
-    ReserveWhole(records, total);
-    if (soup && total > ParallelLimit) {
-        // One triangle list, as a file gives it: the records are made on two
-        // threads, those of unusable triangles marked and dropped after.
-        records.resize(total);
-        bool dropped = false;
-        const auto fill = [&](uint32_t from, uint32_t to, bool& Dropped) {
-            const TVector3f* v = soup->Vertices.data();
-            for (uint32_t i = from; i < to; ++i) {
-                const TVector3f& p1 = v[3 * std::size_t(i)];
-                const TVector3f& p2 = v[3 * std::size_t(i) + 1];
-                const TVector3f& p3 = v[3 * std::size_t(i) + 2];
-                records[i] = recordOf(p1, p2, p3, usable(p1, p2, p3) ? i : UINT32_MAX);
-                Dropped |= records[i].Source == UINT32_MAX;
-            }
-        };
-        bool droppedHere = false;
-        const uint32_t half = uint32_t(total / 2);
-        OnTwoThreads([&](int Share) {
-            if (Share == 0) fill(0, half, dropped);
-            else fill(half, uint32_t(total), droppedHere);
-        });
-        if (dropped || droppedHere)
-            records.erase(std::remove_if(records.begin(), records.end(),
-                                         [](const TBuildRecord& r) { return r.Source == UINT32_MAX; }),
-                          records.end());
-    } else {
-        uint32_t next = 0;
+    // The corners by the model's triangle order: a triangle list's own, or
+    // those of the face groups, copied out once.
+    std::vector<TVector3f> gathered;
+    if (!soup) {
+        ReserveWhole(gathered, 3 * total);
         ForEachTriangle(Model, [&](const TVector3f& p1, const TVector3f& p2, const TVector3f& p3) {
-            const uint32_t i = next++;
-            if (usable(p1, p2, p3)) records.push_back(recordOf(p1, p2, p3, i));
+            gathered.insert(gathered.end(), {p1, p2, p3});
         });
     }
+    const TVector3f* const corners = soup ? soup->Vertices.data() : gathered.data();
+
+    // The records in the model's order, made on two threads for a large
+    // model; those of triangles left out are marked and dropped after, with
+    // the copies.
+    std::vector<TBuildRecord> records;
+    ReserveWhole(records, total);
+    records.resize(total);
+    std::vector<uint32_t> hashes;
+    ReserveWhole(hashes, total);
+    hashes.resize(total);
+    bool leftOut[2] = {false, false};
+    const auto fill = [&](uint32_t from, uint32_t to, bool& LeftOut) {
+        for (uint32_t i = from; i < to; ++i) LeftOut |= !make(corners + 3 * std::size_t(i), i, records[i], hashes[i]);
+    };
+    if (total <= ParallelLimit) {
+        fill(0, uint32_t(total), leftOut[0]);
+    } else {
+        const uint32_t half = uint32_t(total / 2);
+        OnTwoThreads([&](int Share) {
+            if (Share == 0) fill(0, half, leftOut[0]);
+            else fill(half, uint32_t(total), leftOut[1]);
+        });
+    }
+    Copies = MarkCopies(records, corners, hashes);
+    std::vector<uint32_t>().swap(hashes);
+    if (leftOut[0] || leftOut[1] || Copies > 0)
+        records.erase(std::remove_if(records.begin(), records.end(),
+                                     [](const TBuildRecord& r) { return r.Source == UINT32_MAX; }),
+                      records.end());
     if (records.empty()) return;
 
     // Big trees build the two halves below the root on two threads.
@@ -415,9 +556,8 @@ void TSearchTree::Build(const TFreeForm& Model)
         Nodes.insert(Nodes.end(), right.begin(), right.end());
     }
 
-    // The corners go straight from the model to their places in the tree,
-    // without a copy in the model's order. Each row's padding is zero; the
-    // rest is written once.
+    // The corners go from the model's order straight to their places in the
+    // tree. Each row's padding is zero; the rest is written once.
     CornerStride = n + LeafSize;
     Corners.reset(new float[9 * CornerStride]);
     AdviseHugePages(Corners.get(), 9 * CornerStride * sizeof(float));
@@ -426,50 +566,32 @@ void TSearchTree::Build(const TFreeForm& Model)
         std::fill_n(Corners.get() + row * CornerStride + n, LeafSize, 0.0f);
     ReserveWhole(Sources, n);
     Sources.resize(n);
-    if (soup) {
-        // One triangle list: triangle s is corners 3 s ... 3 s + 2, so each
-        // place in the tree fetches its own, both halves at once.
-        const auto gather = [&](uint32_t from, uint32_t to) {
-            float* c = Corners.get();
-            const std::size_t stride = CornerStride;
-            for (uint32_t i = from; i < to; ++i) {
-                const uint32_t source = records[i].Source;
-                Sources[i] = int32_t(source);
-                const TVector3f* p = soup->Vertices.data() + 3 * std::size_t(source);
-                for (std::size_t k = 0; k < 3; ++k) {
-                    c[(3 * k + 0) * stride + i] = p[k].x;
-                    c[(3 * k + 1) * stride + i] = p[k].y;
-                    c[(3 * k + 2) * stride + i] = p[k].z;
-                }
-            }
-        };
-        if (n <= ParallelLimit) {
-            gather(0, n);
-        } else {
-            OnTwoThreads([&](int Share) {
-                if (Share == 0) gather(0, n / 2);
-                else gather(n / 2, n);
-            });
-        }
-    } else {
-        std::vector<uint32_t> place(total, UINT32_MAX);
-        for (uint32_t i = 0; i < n; ++i) {
-            place[records[i].Source] = i;
-            Sources[i] = int32_t(records[i].Source);
-        }
-        uint32_t source = 0;
-        ForEachTriangle(Model, [&](const TVector3f& p1, const TVector3f& p2, const TVector3f& p3) {
-            const uint32_t i = place[source++];
-            if (i == UINT32_MAX) return;
-            const TVector3f* corner[3] = {&p1, &p2, &p3};
+    // Triangle s is corners 3 s ... 3 s + 2, so each place in the tree
+    // fetches its own, both halves at once.
+    const auto gather = [&](uint32_t from, uint32_t to) {
+        float* c = Corners.get();
+        const std::size_t stride = CornerStride;
+        for (uint32_t i = from; i < to; ++i) {
+            const uint32_t source = records[i].Source;
+            Sources[i] = int32_t(source);
+            const TVector3f* p = corners + 3 * std::size_t(source);
             for (std::size_t k = 0; k < 3; ++k) {
-                Corners[(3 * k + 0) * CornerStride + i] = corner[k]->x;
-                Corners[(3 * k + 1) * CornerStride + i] = corner[k]->y;
-                Corners[(3 * k + 2) * CornerStride + i] = corner[k]->z;
+                c[(3 * k + 0) * stride + i] = p[k].x;
+                c[(3 * k + 1) * stride + i] = p[k].y;
+                c[(3 * k + 2) * stride + i] = p[k].z;
             }
+        }
+    };
+    if (n <= ParallelLimit) {
+        gather(0, n);
+    } else {
+        OnTwoThreads([&](int Share) {
+            if (Share == 0) gather(0, n / 2);
+            else gather(n / 2, n);
         });
     }
     std::vector<TBuildRecord>().swap(records);
+    std::vector<TVector3f>().swap(gathered);
     Extent = 0.0;
     for (const float v : Nodes[0].Box) Extent = std::max(Extent, std::abs(double(v)));
 

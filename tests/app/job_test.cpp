@@ -214,6 +214,42 @@ TEST_F(JobTest, SaveRefusesAProgramWithoutCuttingMoves)
     }
 }
 
+TEST_F(JobTest, CopiesOfTrianglesAreNotedAndLeaveTheToolpathAsItWas)
+{
+    Job.DoToolPathClick(0);
+    const std::vector<TLinears> before(Job.Toolpath.LinearArray.begin(),
+                                       Job.Toolpath.LinearArray.begin() + Job.Toolpath.LinearCount);
+    // The box again, each facet followed by copies of itself; one facet also
+    // the other way round, which is no copy.
+    std::vector<TFacet> facets;
+    for (const TFacet& f : BoxFacets({100, 5, -7}, {140, 25, 23})) facets.insert(facets.end(), 3, f);
+    TFacet reversed = facets[0];
+    std::swap(reversed.P, reversed.R);
+    reversed.N = {};
+    facets.push_back(reversed);
+    const std::string file = Dir.Write("copies.stl", BinaryStl(facets));
+    const TLoadOutcome r = Job.LoadModel(file);
+    ASSERT_EQ(r.Result, lrLoaded);
+    ASSERT_EQ(r.Notes.size(), 1u);
+    EXPECT_EQ(r.Notes[0], "\"" + file +
+                              "\" holds 24 exact copies of triangles it already has; the toolpath is computed without "
+                              "them, which changes nothing but the time it takes.");
+    EXPECT_EQ(Job.SearchTree.TriangleCount(), 13u);
+    Job.DoToolPathClick(0);
+    ASSERT_EQ(Job.Toolpath.LinearCount, int32_t(before.size()));
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const TLinears& m = Job.Toolpath.LinearArray[i];
+        EXPECT_EQ(m.Axis1, before[i].Axis1) << i;
+        EXPECT_EQ(m.Axis2, before[i].Axis2) << i;
+        EXPECT_EQ(m.Axis3, before[i].Axis3) << i;
+        EXPECT_EQ(m.RotaryAxis, before[i].RotaryAxis) << i;
+        EXPECT_EQ(m.MoveType, before[i].MoveType) << i;
+    }
+
+    // A model without copies says nothing.
+    EXPECT_TRUE(Job.LoadModel(Dir.File("box.stl")).Notes.empty());
+}
+
 TEST(JobWithoutModel, StrategyMakesNoMoves)
 {
     TVelmora4DOptions options;

@@ -113,9 +113,11 @@ TEST(ReadModelFile, StlFilesReadAsTheReaderOfTheirBytesReadsThem)
         {"solid-header", BinaryStl(many, "solid but binary"), true},
         {"trailing", trailing, true},
         {"none", BinaryStl({}), true},
+        {"count-below", BinaryStl(many, "x", 8000), true},
         {"not-finite", BinaryStl(notFinite), false},
         {"truncated", shortOne, false},
         {"text", Text(text), false},
+        {"two-solids", Text(text + text), false},
         {"tiny", TBytes(40, 1), false},
         {"empty", {}, false},
     };
@@ -127,10 +129,13 @@ TEST(ReadModelFile, StlFilesReadAsTheReaderOfTheirBytesReadsThem)
 
         std::vector<TMeshObject> expected;
         std::string expectedError;
-        const bool read = ReadStlData(c.Bytes.data(), c.Bytes.size(), expected, expectedError);
+        std::vector<std::string> expectedNotes;
+        const bool read = ReadStlData(c.Bytes.data(), c.Bytes.size(), expected, expectedError, expectedNotes);
         TFreeForm model;
         std::string error;
-        ASSERT_EQ(ReadModelFile(path, model, error), read) << c.Name << ": " << error;
+        std::vector<std::string> notes;
+        ASSERT_EQ(ReadModelFile(path, model, error, notes), read) << c.Name << ": " << error;
+        EXPECT_EQ(notes, expectedNotes) << c.Name;
         if (!read) {
             EXPECT_EQ(error, "Cannot read \"" + path + "\": " + expectedError) << c.Name;
             continue;

@@ -152,6 +152,75 @@ TEST(LoadModel, AFileWithoutATriangleToMachineIsRefusedFirst)
     }
 }
 
+TEST(LoadModel, AModelTooSmallToMachineIsRefusedBeforeTheInchQuestion)
+{
+    // The threshold is a ten-thousandth of an inch, 0.00254 mm, along the
+    // model's largest extent; the file's own origin does not matter.
+    const struct {
+        const char* Name;
+        TVector3f Lo, Hi;
+        bool Refused;
+    } cases[] = {
+        {"denormal coordinates", {0, 0, 0}, {1e-40f, 2e-40f, 1e-41f}, true},
+        {"a micrometre", {0, 0, 0}, {0.001f, 0.0005f, 0.001f}, true},
+        {"just below, far from the origin", {200, 0, 0}, {200.002f, 0.002f, 0.001f}, true},
+        {"flat, but long enough in one axis", {0, 0, 0}, {0.0026f, 0, 0}, false},
+        {"three micrometres", {0, 0, 0}, {0.003f, 0.003f, 0.003f}, false},
+    };
+    for (const auto& c : cases) {
+        TScratchDir dir;
+        TRecordingHost host;
+        TModelScene s(&host);
+        ASSERT_EQ(s.LoadModel(BoxFile(dir, "m.stl", {40.0f, 12.0f, 30.0f})).Result, lrLoaded);
+        host.Questions.clear();
+        host.Calls.clear();
+        const std::string file = dir.Write("tiny.stl", BinaryStl(BoxFacets(c.Lo, c.Hi)));
+        const TLoadOutcome r = s.LoadModel(file);
+        if (!c.Refused) {
+            EXPECT_EQ(r.Result, lrLoaded) << c.Name << ": " << r.Message;
+            EXPECT_EQ(host.Questions.size(), 1u) << c.Name;
+            continue;
+        }
+        EXPECT_EQ(r.Result, lrReadFailed) << c.Name;
+        EXPECT_EQ(r.Message.rfind("Cannot use \"" + file + "\": it is too small to machine", 0), 0u)
+            << c.Name << ": " << r.Message;
+        EXPECT_NE(r.Message.find("0.00254 mm"), std::string::npos) << r.Message;
+        EXPECT_TRUE(host.Questions.empty()) << c.Name;
+        EXPECT_TRUE(s.Model3D.MeshObjects.empty()) << c.Name;
+        EXPECT_FALSE(host.Tree) << c.Name;
+        EXPECT_EQ(host.Count("BuildSearchTree"), 0) << c.Name;
+        EXPECT_EQ(s.FModelSizeX, 0.0f) << c.Name;
+        EXPECT_EQ(s.Billet.Radius, TBilletData{}.Radius) << c.Name;
+        EXPECT_EQ(host.LastOpenFile, file) << c.Name;
+    }
+}
+
+TEST(LoadModel, WhatTheReaderLeftOutComesAsANoteOfTheLoad)
+{
+    TScratchDir dir;
+    TRecordingHost host;
+    TModelScene s(&host);
+    const std::vector<TFacet> box = BoxFacets({0, 0, 0}, {30, 30, 30});
+    TLoadOutcome r = s.LoadModel(dir.Write("whole.stl", BinaryStl(box)));
+    ASSERT_EQ(r.Result, lrLoaded);
+    EXPECT_TRUE(r.Notes.empty());
+
+    const std::string file = dir.Write("part.stl", BinaryStl(box, "binary test", 11));
+    r = s.LoadModel(file);
+    ASSERT_EQ(r.Result, lrLoaded);
+    ASSERT_EQ(r.Notes.size(), 1u);
+    EXPECT_EQ(r.Notes[0], "Part of \"" + file +
+                              "\" was left out: its header announces 11 facets, but the file has room for 12; only "
+                              "the first 11 were read.");
+    EXPECT_TRUE(host.Informations.empty()) << "the caller says it, once the model shows";
+
+    // A refused file has no notes, whatever its reader found.
+    TBytes refused = BinaryStl({{{0, 0, 1}, {0, 0, 0}, {1e-40f, 0, 0}, {0, 1e-40f, 0}}, box[0]}, "binary test", 1);
+    r = s.LoadModel(dir.Write("refused.stl", refused));
+    EXPECT_EQ(r.Result, lrReadFailed);
+    EXPECT_TRUE(r.Notes.empty());
+}
+
 TEST(LoadModel, ANewModelStartsWithoutRotationOrCentreOffset)
 {
     TScratchDir dir;

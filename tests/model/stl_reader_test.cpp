@@ -88,24 +88,117 @@ TEST(StlReader, TextFormQuietEmptyResults)
     struct {
         const char* Name;
         std::string Text;
-        std::size_t MeshObjects;
     } cases[] = {
-        {"no solid keyword", "object\nfacet normal 0 0 1\n", 1},
-        {"no facet", "solid empty\nendsolid empty\n", 1},
-        {"missing endloop", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendfacet\nendsolid\n", 0},
-        {"two vertices", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nendloop\nendfacet\nendsolid\n", 0},
-        {"bad number", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 x\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\nendsolid\n", 0},
-        {"cut off in a facet", "solid a\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\n", 0},
+        {"no solid keyword", "object\nfacet normal 0 0 1\n"},
+        {"no facet", "solid empty\nendsolid empty\n"},
     };
     for (const auto& c : cases) {
         std::vector<TMeshObject> m;
         std::string e;
         EXPECT_TRUE(ReadBytes(Text(c.Text), m, e)) << c.Name;
-        EXPECT_EQ(m.size(), c.MeshObjects) << c.Name;
-        if (!m.empty()) {
-            EXPECT_TRUE(m[0].Vertices.empty()) << c.Name;
-        }
+        ASSERT_EQ(m.size(), 1u) << c.Name;
+        EXPECT_TRUE(m[0].Vertices.empty()) << c.Name;
         EXPECT_TRUE(e.empty()) << c.Name;
+    }
+}
+
+TEST(StlReader, TextFormRefusalsNameTheLineAndWhatWasExpected)
+{
+    const std::string head = "solid a\nfacet normal 0 0 1\nouter loop\n";
+    const std::string loop = "vertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n";
+    struct {
+        const char* Name;
+        std::string Text;
+        const char* Message;
+    } cases[] = {
+        {"missing endloop", head + loop + "endfacet\nendsolid\n", "line 7: expected \"endloop\", found \"endfacet\"."},
+        {"two vertices", head + "vertex 0 0 0\nvertex 1 0 0\nendloop\nendfacet\nendsolid\n",
+         "line 6: expected \"vertex\", found \"endloop\"."},
+        {"missing outer loop", "solid a\n\n  facet normal 0 0 1\n  vertex 0 0 0\n",
+         "line 4: expected \"outer loop\", found \"vertex 0 0 0\"."},
+        {"neither a facet nor the end", "solid a\nfacet\n", "line 2: expected \"facet normal\" or \"endsolid\", found \"facet\"."},
+        {"cut off in a facet", head + "vertex 0 0 0\n", "line 5: expected \"vertex\", found the end of the file."},
+        {"cut off after the vertices", head + loop, "line 7: expected \"endloop\", found the end of the file."},
+        {"a word for a number", head + "vertex 0 0 x\n", "line 4: \"x\" is not a number."},
+        {"a control character for a number", head + "vertex 0 \x10 0\n", "line 4: \"\\x10\" is not a number."},
+        {"comma decimals", head + "vertex 1,5 2,0 3,0\n",
+         "line 4: \"1,5\" is not a number (numbers are written with a decimal point and separated by blanks)."},
+        {"a number with a tail", "solid a\nfacet normal 0 0 1mm\n", "line 2: \"1mm\" is not a number."},
+        {"two numbers", head + "vertex 0 0\n", "line 4: expected three numbers after \"vertex\", found 2."},
+        {"a long line, shortened", "solid a\n" + std::string(60, 'q') + "\n",
+         "line 2: expected \"facet normal\" or \"endsolid\", found \"qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq...\"."},
+        {"the second facet", head + loop + "endloop\nendfacet\n" + "facet normal 0 0 1\nouter loop\n" + loop + "endsolid\n",
+         "line 14: expected \"endloop\", found \"endsolid\"."},
+        {"not finite", head + "vertex 0 0 0\nvertex nan 0 0\n", "line 5: facet 1 has a coordinate that is not a finite number."},
+        // Line ends of Windows and of old Macs count one line each.
+        {"carriage returns and line feeds", "solid a\r\nfacet normal 0 0 1\r\nouter loop\r\nvertex 0 0 0\r\nvertex 0 0\r\n",
+         "line 5: expected three numbers after \"vertex\", found 2."},
+        {"carriage returns alone", "solid a\rfacet normal 0 0 1\router loop\r\rvertex 0 0 0\rvertex 0 0\r",
+         "line 6: expected three numbers after \"vertex\", found 2."},
+    };
+    for (const auto& c : cases) {
+        std::vector<TMeshObject> m;
+        std::string e;
+        EXPECT_FALSE(ReadBytes(Text(c.Text), m, e)) << c.Name;
+        EXPECT_TRUE(m.empty()) << c.Name;
+        EXPECT_EQ(e, c.Message) << c.Name;
+    }
+}
+
+TEST(StlReader, TextWithCarriageReturnsAloneReadsAsWithLineFeeds)
+{
+    std::string oldMac = TwoFacetText;
+    for (std::size_t i = oldMac.find('\n'); i != std::string::npos; i = oldMac.find('\n', i)) oldMac[i] = '\r';
+    // The Windows line ends in the middle would stand as blank lines.
+    std::vector<TMeshObject> expected, m;
+    std::string e;
+    ASSERT_TRUE(ReadBytes(Text(TwoFacetText), expected, e)) << e;
+    ASSERT_TRUE(ReadBytes(Text(oldMac), m, e)) << e;
+    ASSERT_EQ(m.size(), 1u);
+    ASSERT_EQ(m[0].Vertices.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_TRUE(Same(m[0].Vertices[i], expected[0].Vertices[i])) << i;
+}
+
+TEST(StlReader, WhatTheReadersLeaveOutIsNoted)
+{
+    const std::string solid = "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n";
+    TBytes longer = BinaryStl(BoxFacets({0, 0, 0}, {1, 1, 1}), "binary test", 10);
+    TBytes oneMore = BinaryStl({{{0, 0, 1}, P, Q, R}, {{0, 0, 1}, P, Q, R}}, "x", 1);
+    TBytes trailing = BinaryStl(BoxFacets({0, 0, 0}, {1, 1, 1}));
+    trailing.insert(trailing.end(), 49, 7);
+    struct {
+        const char* Name;
+        TBytes Bytes;
+        std::size_t Vertices;
+        const char* Note;  // empty for none
+    } cases[] = {
+        {"binary, count below the facets", longer, 30,
+         "its header announces 10 facets, but the file has room for 12; only the first 10 were read."},
+        {"binary, one of two", oneMore, 3, "its header announces 1 facet, but the file has room for 2; only the first was read."},
+        {"binary, none of two", BinaryStl({{{0, 0, 1}, P, Q, R}, {{0, 0, 1}, P, Q, R}}, "x", 0), 0,
+         "its header announces 0 facets, but the file has room for 2; none were read."},
+        {"binary, less than a facet more", trailing, 36, ""},
+        {"text, three solids", Text("solid a\n" + solid + solid + "endsolid a\nsolid b\n" + solid +
+                                    "endsolid b\n\nsolid c\n" + solid + solid + "endsolid\n"),
+         6, "it holds 3 solids; only the first, with 2 facets, was read (the other 2 hold 3 facets)."},
+        {"text, two solids", Text("solid a\n" + solid + "endsolid a\nsolid b\n" + solid + "endsolid b\n"), 3,
+         "it holds 2 solids; only the first, with 1 facet, was read (the other one holds 1 facet)."},
+        {"text, an empty solid after", Text("solid a\n" + solid + "endsolid a\nsolid b\nendsolid b\n"), 3, ""},
+        {"text, one solid and more text", Text("solid a\n" + solid + "endsolid a\nmade by hand\n"), 3, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<TMeshObject> m;
+        std::vector<std::string> notes;
+        std::string e;
+        ASSERT_TRUE(ReadStlData(c.Bytes.data(), c.Bytes.size(), m, e, notes)) << c.Name << ": " << e;
+        ASSERT_EQ(m.size(), 1u) << c.Name;
+        EXPECT_EQ(m[0].Vertices.size(), c.Vertices) << c.Name;
+        if (*c.Note) {
+            ASSERT_EQ(notes.size(), 1u) << c.Name;
+            EXPECT_EQ(notes[0], c.Note) << c.Name;
+        } else {
+            EXPECT_TRUE(notes.empty()) << c.Name;
+        }
     }
 }
 
@@ -128,7 +221,8 @@ TEST(StlReader, DetectionBySizeHeaderAndSolidStart)
         EXPECT_EQ(m[0].Vertices.size(), 36u);
     }
     // A text file whose first line fills the header without a control
-    // character looks binary; it is read as text after the binary read fails.
+    // character looks binary; it is read as text after the binary read fails,
+    // and once a facet was met, its messages are those of the text.
     {
         std::string text = "solid " + std::string(100, 'x') + "\n" + (TwoFacetText + 11);
         std::vector<TMeshObject> m;
@@ -136,6 +230,9 @@ TEST(StlReader, DetectionBySizeHeaderAndSolidStart)
         ASSERT_TRUE(ReadBytes(Text(text), m, e)) << e;
         ASSERT_EQ(m.size(), 1u);
         EXPECT_EQ(m[0].Vertices.size(), 6u);
+        text.replace(text.find("endloop"), 7, "endlop");
+        EXPECT_FALSE(ReadBytes(Text(text), m, e));
+        EXPECT_EQ(e, "line 7: expected \"endloop\", found \"endlop\".");
     }
     // A line break in the header and a size that does not match: text, which
     // does not start with "solid", so a mesh object without vertices.

@@ -1,10 +1,14 @@
 // Tests of the swept-ball contact, the search tree against a sweep over every triangle, and the radial probe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 #include <random>
+#include <set>
 
 #include "mesh_fixtures.h"
 #include "toolpath/model_sweep.h"
@@ -207,10 +211,11 @@ TEST(SearchTree, ProbeMatchesASweepOverEveryTriangle)
 
 TEST(SearchTree, EqualTravelsGoToTheFirstTriangleAndBadCornersAreLeftOut)
 {
-    // Two copies of one face, then a triangle with a corner that is not a number.
+    // A face, the same face with each triangle's corners turned round (the
+    // same travels, but no exact copy, which the tree would leave out), then
+    // a triangle with a corner that is not a number.
     std::vector<TTri> tris = FaceZ(10, 5);
-    const std::vector<TTri> copy = FaceZ(10, 5);
-    tris.insert(tris.end(), copy.begin(), copy.end());
+    for (const TTri& t : FaceZ(10, 5)) tris.push_back({t[1], t[2], t[0]});
     const float nan = std::numeric_limits<float>::quiet_NaN();
     tris.push_back({TVector3f{0, 0, nan}, TVector3f{1, 0, 12}, TVector3f{0, 1, 12}});
     const TFreeForm model = ModelOf(tris);
@@ -271,6 +276,141 @@ TEST(SearchTree, BadCornersInALargeListAreLeftOutAndTheRestKeepTheirPlaces)
     EXPECT_GT(hits, 200);
 }
 
+// The same list as a face group over its own corners, as a 3DS file gives it.
+TFreeForm FaceGroupsOf(const std::vector<TTri>& tris)
+{
+    TFreeForm model;
+    TMeshObject mo;
+    mo.Mode = momFaceGroups;
+    TFaceGroup fg;
+    for (const TTri& t : tris)
+        for (const TVector3f& v : t) {
+            fg.VertexIndices.push_back(int32_t(mo.Vertices.size()));
+            mo.Vertices.push_back(v);
+        }
+    mo.FaceGroups.push_back(fg);
+    model.MeshObjects.push_back(mo);
+    return model;
+}
+
+TEST(SearchTree, ExactCopiesAreLeftOutAndSweepsFindWhatEveryTriangleGives)
+{
+    // Exact copies (the same corners in the same order, bit for bit) mixed
+    // with triangles that only look like copies and must stay: turned round,
+    // the other way round, a zero of the other sign, a corner one float step
+    // away. One triangle comes Many times more; copies of a triangle with a
+    // corner that is not a number are left out for that, not as copies.
+    const struct {
+        const char* name;
+        int count, many;
+        bool faceGroups;
+    } cases[] = {{"small triangle list", 600, 300, false},
+                 {"large triangle list, on two threads", 9000, 3000, false},
+                 {"face groups", 9000, 3000, true}};
+    for (const auto& c : cases) {
+        std::mt19937 rng(13);
+        std::vector<TTri> tris = RandomSoup(rng, c.count, 20.0f, 1.5f);
+        tris[1][0].x = 0.0f;
+        const std::size_t originals = tris.size();
+        for (std::size_t i = 0; i < originals; i += 5) {
+            const TTri t = tris[i];
+            tris.push_back(t);
+            tris.push_back({t[1], t[2], t[0]});
+            tris.push_back({t[0], t[2], t[1]});
+            TTri step = t;
+            step[2].y = std::nextafter(step[2].y, INFINITY);
+            tris.push_back(step);
+        }
+        TTri negativeZero = tris[1];
+        negativeZero[0].x = -0.0f;
+        tris.push_back(negativeZero);
+        tris.insert(tris.end(), std::size_t(c.many), tris[2]);
+        TTri bad = tris[3];
+        bad[1].z = std::numeric_limits<float>::quiet_NaN();
+        tris.insert(tris.end(), 3, bad);
+        std::shuffle(tris.begin(), tris.end(), rng);
+
+        // What should stay: each usable triangle the first time its bits come.
+        std::set<std::array<uint32_t, 9>> seen;
+        std::size_t usable = 0, copies = 0;
+        for (const TTri& t : tris) {
+            if (!std::isfinite(t[1].z)) continue;
+            ++usable;
+            std::array<uint32_t, 9> bits;
+            std::memcpy(bits.data(), t.data(), sizeof bits);
+            copies += !seen.insert(bits).second;
+        }
+        ASSERT_GT(copies, std::size_t(c.many)) << c.name;
+
+        const TFreeForm model = c.faceGroups ? FaceGroupsOf(tris) : ModelOf(tris);
+        TSearchTree tree;
+        tree.Build(model);
+        EXPECT_EQ(tree.DroppedCopies(), copies) << c.name;
+        EXPECT_EQ(tree.TriangleCount(), usable - copies) << c.name;
+
+        std::uniform_real_distribution<double> unit(-1, 1);
+        int hits = 0;
+        for (int i = 0; i < 400; ++i) {
+            TSweepQuery q;
+            q.Start = {20 * unit(rng), 20 * unit(rng), 30};
+            q.Dir = {0.1 * unit(rng), 0.1 * unit(rng), -1};
+            q.Dir = q.Dir * (1 / std::sqrt(Dot(q.Dir, q.Dir)));
+            q.Radius = 0.5 + unit(rng) * 0.4;
+            q.MaxTravel = 60;
+            TSweepHit hit, brute;
+            const bool found = tree.SphereSweepIntersect(q, hit);
+            ASSERT_EQ(found, BruteForceSweep(model, q, brute)) << c.name << " " << i;
+            if (!found) continue;
+            ++hits;
+            ASSERT_EQ(hit.Triangle, brute.Triangle) << c.name << " " << i;
+            ASSERT_EQ(hit.Travel, brute.Travel) << c.name << " " << i;
+            ASSERT_EQ(hit.Point.x, brute.Point.x) << c.name << " " << i;
+            ASSERT_EQ(hit.Point.y, brute.Point.y) << c.name << " " << i;
+            ASSERT_EQ(hit.Point.z, brute.Point.z) << c.name << " " << i;
+        }
+        EXPECT_GT(hits, 100) << c.name;
+    }
+}
+
+TEST(SearchTree, AFaceTheBallRunsAlongWithinReachIsMetWhateverTheSignOfItsZero)
+{
+    // The end face of a part, which a radial sweep near the end runs along
+    // 1 mm in front of, with a 3 mm ball: the sweep meets its edge. The
+    // normal's product with the motion is zero, of one sign or the other
+    // depending on the face's side and the motion's direction; either way
+    // the face takes part and must not be skipped. A first sweep makes the
+    // other triangle the last winner, so that the face is not found through
+    // that hint.
+    const TTri decoy{TVector3f{40, -5, 0}, TVector3f{50, -5, 0}, TVector3f{40, 5, 0}};
+    for (const float side : {1.0f, -1.0f})
+        for (const double dir : {1.0, -1.0}) {
+            // The face y = -30 side, facing +y side (into the part when side is 1).
+            const float y = -30.0f * side;
+            TTri face{TVector3f{0, y, 0}, TVector3f{0, y, 15}, TVector3f{3.882286f, y, 14.488888f}};
+            if (side < 0) std::swap(face[1], face[2]);
+            const TFreeForm model = ModelOf({decoy, face});
+            TSearchTree tree;
+            tree.Build(model);
+            TSweepQuery q;
+            q.Start = {45, 0, 10};
+            q.Dir = {0, 0, -1};
+            q.Radius = 3;
+            q.MaxTravel = 120.05;
+            TSweepHit hit;
+            ASSERT_TRUE(tree.SphereSweepIntersect(q, hit));
+            ASSERT_EQ(hit.Triangle, 0);
+
+            q.Start = {0, y + side, float(dir < 0 ? 24.213203 : -9.0)};
+            q.Dir = {0, 0, dir};
+            TSweepHit brute;
+            ASSERT_TRUE(BruteForceSweep(model, q, brute)) << side << " " << dir;
+            EXPECT_EQ(brute.Triangle, 1);
+            ASSERT_TRUE(tree.SphereSweepIntersect(q, hit)) << side << " " << dir;
+            EXPECT_EQ(hit.Triangle, 1) << side << " " << dir;
+            EXPECT_EQ(hit.Travel, brute.Travel) << side << " " << dir;
+        }
+}
+
 TEST(SearchTree, ExtremeFiniteCoordinatesBuildAndSweepAsEveryTriangle)
 {
     // More triangles than a leaf holds, so the build splits them by area;
@@ -292,11 +432,15 @@ TEST(SearchTree, ExtremeFiniteCoordinatesBuildAndSweepAsEveryTriangle)
         std::mt19937 rng(5);
         std::uniform_int_distribution<int> pick(0, 2);
         const float values[3] = {c.a, 0.0f, c.b};
+        // Forty different triangles: the tree would leave out exact copies.
         std::vector<TTri> tris;
-        for (int i = 0; i < 40; ++i) {
+        std::set<std::array<uint32_t, 9>> seen;
+        while (tris.size() < 40) {
             TTri t;
             for (TVector3f& v : t) v = {values[pick(rng)], values[pick(rng)], values[pick(rng)]};
-            tris.push_back(t);
+            std::array<uint32_t, 9> bits;
+            std::memcpy(bits.data(), t.data(), sizeof bits);
+            if (seen.insert(bits).second) tris.push_back(t);
         }
         const TFreeForm model = ModelOf(tris);
         TSearchTree tree;

@@ -257,6 +257,84 @@ TEST_F(BatchTool, ModelsThatCannotBeUsedExitWithThree)
     EXPECT_EQ(r.Exit, 3);
     EXPECT_NE(r.Err.find("no triangles"), std::string::npos) << r.Err;
     for (const char* name : {"missing.fnc", "cut.fnc", "part.fnc", "empty.fnc"}) EXPECT_FALSE(fs::exists(Dir / name));
+
+    // A text file that breaks off in a facet, and a model so small that its
+    // billet would be written as 0 across.
+    WriteFile(Dir / "open.stl", "solid s\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
+                                "vertex 0 1 0\nendfacet\nendsolid s\n");
+    r = Run({"open.stl"});
+    EXPECT_EQ(r.Exit, 3);
+    EXPECT_NE(r.Err.find("open.stl\": line 7: expected \"endloop\", found \"endfacet\"."), std::string::npos) << r.Err;
+    std::string tiny = Cylinder(1e-20f, 3e-20f);
+    WriteFile(Dir / "tiny.stl", tiny);
+    r = Run({"tiny.stl"});
+    EXPECT_EQ(r.Exit, 3);
+    EXPECT_NE(r.Err.find("tiny.stl\": it is too small to machine"), std::string::npos) << r.Err;
+    for (const char* name : {"open.fnc", "tiny.fnc"}) EXPECT_FALSE(fs::exists(Dir / name));
+}
+
+TEST_F(BatchTool, TextWithTheLineEndsOfOldMacsMakesTheProgramOfTheSameWithLineFeeds)
+{
+    // The cylinder as text, with line feeds and with carriage returns alone.
+    const std::string bytes = Cylinder(15.0f, 60.0f);
+    std::string text = "solid c\n";
+    for (std::size_t at = 84; at + 50 <= bytes.size(); at += 50) {
+        float f[12];
+        std::memcpy(f, bytes.data() + at, sizeof f);
+        text += "facet normal 0 0 0\nouter loop\n";
+        for (int k = 1; k < 4; ++k)
+            text += "vertex " + std::to_string(f[3 * k]) + " " + std::to_string(f[3 * k + 1]) + " " +
+                    std::to_string(f[3 * k + 2]) + "\n";
+        text += "endloop\nendfacet\n";
+    }
+    text += "endsolid c\n";
+    WriteFile(Dir / "unix.stl", text);
+    std::replace(text.begin(), text.end(), '\n', '\r');
+    WriteFile(Dir / "mac.stl", text);
+    for (const char* name : {"unix.stl", "mac.stl"}) {
+        const TRun r = Run({"-q", "-o", std::string(name) + ".fnc", name});
+        EXPECT_EQ(r.Exit, 0) << name << ": " << r.Err;
+    }
+    const std::vector<std::string> feeds = Lines(ReadFile(Dir / "unix.stl.fnc")),
+                                   returns = Lines(ReadFile(Dir / "mac.stl.fnc"));
+    ASSERT_GT(feeds.size(), 100u);
+    ASSERT_EQ(returns.size(), feeds.size());
+    // Beyond the line naming the file, the same program.
+    for (std::size_t i = 2; i < feeds.size(); ++i) EXPECT_EQ(returns[i], feeds[i]) << "line " << i;
+}
+
+TEST_F(BatchTool, WhatTheModelFileHoldsBeyondTheModelIsNoted)
+{
+    // The cylinder's facets once more after its own, first counted in the
+    // header, then beyond its count.
+    const std::string cylinder = Cylinder(15.0f, 60.0f);
+    const std::string facets = cylinder.substr(84);
+    const uint32_t count = uint32_t(facets.size() / 50);
+    std::string copies = cylinder + facets;
+    const uint32_t doubled = 2 * count;
+    copies.replace(80, 4, reinterpret_cast<const char*>(&doubled), 4);
+    WriteFile(Dir / "copies.stl", copies);
+    WriteFile(Dir / "longer.stl", cylinder + facets);
+    const struct {
+        const char* Name;
+        std::string Note;
+    } cases[] = {
+        {"longer.stl", "velmora4d-batch: note: Part of \"longer.stl\" was left out: its header announces " +
+                           std::to_string(count) + " facets, but the file has room for " + std::to_string(2 * count) +
+                           "; only the first " + std::to_string(count) + " were read.\n"},
+        {"copies.stl", "velmora4d-batch: note: \"copies.stl\" holds " + std::to_string(count) +
+                           " exact copies of triangles it already has; the toolpath is computed without them, which "
+                           "changes nothing but the time it takes.\n"},
+    };
+    for (const auto& c : cases) {
+        const TRun r = Run({"-q", "-o", "out.fnc", c.Name});
+        EXPECT_EQ(r.Exit, 0) << c.Name << ": " << r.Err;
+        EXPECT_NE(r.Err.find(c.Note), std::string::npos) << c.Name << ": " << r.Err;
+    }
+    // The copies make the program the cylinder alone makes.
+    const std::string copied = ReadFile(Dir / "out.fnc");
+    EXPECT_EQ(Run({"-q", "-o", "out.fnc", Model.string()}).Exit, 0);
+    EXPECT_EQ(copied, ReadFile(Dir / "out.fnc"));
 }
 
 TEST_F(BatchTool, DefaultRunWritesTheProgramBesideTheModel)

@@ -125,6 +125,7 @@ TBatchExit RunBatchJob(const TBatchOptions& O, TVelmora4DOptions& Settings, cons
         Say(O.Model + ": " + loaded.Message);
         return beModel;
     }
+    for (const std::string& note : loaded.Notes) Say("note: " + note);
     if (TriangleCount(job.Model.Model3D) == 0 || !job.HasSearchTree) {
         Say(O.Model + ": the model holds no triangles");
         return beModel;

@@ -364,6 +364,12 @@ void TVelmora4DMainForm::LoadModel(const QString& FileName)
     switch (outcome.Result) {
     case lrLoaded:
         EnableToolpathButtons();
+        // What the file held beyond the model, said once the model shows.
+        if (!outcome.Notes.empty()) {
+            QStringList notes;
+            for (const std::string& note : outcome.Notes) notes << QString::fromStdString(note);
+            QMessageBox::information(this, QApplication::applicationName(), notes.join(QStringLiteral("\n\n")));
+        }
         break;
     case lrFileMissing:
         QMessageBox::information(this, QApplication::applicationName(), QString::fromStdString(outcome.Message));

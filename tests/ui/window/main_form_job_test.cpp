@@ -266,20 +266,30 @@ private slots:
     void ANonModelIsRefusedBeforeAnyQuestion_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("why");
         // Bytes of no format, as a damaged download gives them.
         QByteArray noise(5000, '\0');
         uint32_t x = 12345;
         for (char& c : noise) c = char((x = x * 1103515245u + 12345u) >> 24);
-        QTest::newRow("random bytes") << noise;
+        QTest::newRow("random bytes") << noise << QStringLiteral("no triangles");
         // A text file whose numbers the reader cannot take.
         QTest::newRow("unreadable vertex") << QByteArray("solid s\n facet normal 0 1 0\n  outer loop\n"
                                                          "   vertex 2.000000e+0        2.0e+01 2.0e+01\n"
-                                                         "   vertex\n  endloop\n endfacet\nendsolid s\n");
+                                                         "   vertex\n  endloop\n endfacet\nendsolid s\n")
+                                           << QStringLiteral("line 5: expected three numbers after \"vertex\"");
+        // A model far smaller than the program writes.
+        QByteArray tiny(80, ' ');
+        const std::vector<float> facet = {0, 0, 1, 0, 0, 0, 1e-30f, 0, 0, 0, 1e-30f, 0};
+        const uint32_t one = 1;
+        tiny.append(reinterpret_cast<const char*>(&one), 4);
+        tiny.append(reinterpret_cast<const char*>(facet.data()), 48).append(2, '\0');
+        QTest::newRow("too small") << tiny << QStringLiteral("too small to machine");
     }
 
     void ANonModelIsRefusedBeforeAnyQuestion()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QString, why);
         const QString bad = Files.filePath(QStringLiteral("not a model.stl"));
         QFile f(bad);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
@@ -298,8 +308,7 @@ private slots:
         AnswerMessageBox(QMessageBox::Ok, &text);
         AnswerFileDialog(bad);
         form.Open3DModel1->trigger();
-        QVERIFY2(text.contains(QLatin1String("not a model.stl")) && text.contains(QLatin1String("no triangles")),
-                 qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("not a model.stl")) && text.contains(why), qPrintable(text));
         // One state: no model, nothing to compute or save, no old sizes.
         QVERIFY(!form.Job->HasSearchTree);
         QCOMPARE(form.CurrentStage(), int(stLoadModel));
@@ -309,6 +318,42 @@ private slots:
         for (QLabel* l : {form.XLabel, form.YLabel, form.ZLabel}) QCOMPARE(l->text(), QStringLiteral("0.000"));
         QCOMPARE(form.Job->Model.Billet.Radius, TBilletData{}.Radius);
         QCOMPARE(form.RadiusLabel->text(), QStringLiteral("50.000"));
+    }
+
+    void WhatTheFileHeldBeyondTheModelIsSaidOnceItShows()
+    {
+        // The box with each facet twice, and room for one facet more than
+        // its header counts.
+        QByteArray bytes = ReadAll(Box);
+        QCOMPARE(bytes.size(), 84 + 12 * 50);
+        const QByteArray facets = bytes.mid(84);
+        const uint32_t count = 24;
+        bytes.replace(80, 4, reinterpret_cast<const char*>(&count), 4);
+        bytes += facets + QByteArray(50, '\0');
+        const QString file = Files.filePath(QStringLiteral("box twice.stl"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        }
+
+        TWindowRun run;
+        TVelmora4DMainForm& form = *run.Form;
+        QVERIFY(run.Show());
+        QString text;
+        bool loaded = false;
+        WhenModal<QMessageBox>([&](QMessageBox* box) {
+            text = box->text();
+            loaded = form.Job->HasSearchTree && form.ToolpathButt->isEnabled() && form.NextButt->isEnabled();
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        OpenThroughButton(form, file);
+        QTRY_VERIFY(!text.isEmpty());
+        QVERIFY2(loaded, "the note comes once the model is there");
+        QVERIFY2(text.contains(QStringLiteral("Part of \"%1\" was left out: its header announces 24 facets, but the "
+                                              "file has room for 25").arg(file)),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("holds 12 exact copies of triangles it already has")), qPrintable(text));
+        QCOMPARE(form.Job->SearchTree.TriangleCount(), std::size_t(12));
     }
 
     void APathTooShortForAProgramIsNotOfferedForSaving()
