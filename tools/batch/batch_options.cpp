@@ -75,7 +75,8 @@ const char* Description =
     "settings file, which is never written. Lengths are millimetres and angles degrees;\n"
     "numbers use the full stop.\n"
     "\n"
-    "Exit codes: 0 done, 2 usage error, 3 model that cannot be used (larger than the largest\n"
+    "Exit codes: 0 done, 2 usage error (also a job too large for this machine, refused\n"
+    "before it runs), 3 model that cannot be used (larger than the largest\n"
     "billet, or a toolpath of fewer than 10 moves or without a cutting move), 4 file that\n"
     "cannot be written.";
 
