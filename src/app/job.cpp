@@ -11,7 +11,6 @@
 #include "toolpath/probe.h"
 #include "toolpath/roughing.h"
 #include "toolpath/run_size.h"
-#include "toolpath/strategy_frame.h"
 
 namespace {
 

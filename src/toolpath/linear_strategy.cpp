@@ -13,7 +13,6 @@ int64_t LinearStrategy(TMoveList& List, const TStrategyInputs& Inputs, const TPr
     // Where the model is not met the tool still clears the billet, down to the depth limit.
     const double missDepth = Inputs.FRadius - Inputs.FMaxDepth;
     const bool reverse = Callbacks.ReverseRotation && Callbacks.ReverseRotation();
-    ReserveMoves(List, Inputs.BilletHeight, linear, angular);
     TRingProber prober(Inputs, Probe);
     int64_t probes = 0;
 

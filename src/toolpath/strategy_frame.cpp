@@ -39,14 +39,11 @@ int ThreadsFor(int asked)
 
 // Every sample can become a move, and a list that grows by copying touches
 // its memory twice over.
-void ReserveMoves(TMoveList& List, double Length, double Linear, double Angular)
+void ReserveMoves(TMoveList& List, double Moves)
 {
-    const double rings = std::floor(Length / Linear) + 2.0;
-    const double samples = std::floor(FullTurn / Angular) + 2.0;
-    const double moves = rings * samples + 1000.0;
-    if (!(moves > 0.0) || moves > double(1 << 23)) return;
+    if (!(Moves > 0.0) || Moves > double(1 << 23)) return;
     try {
-        ReserveWhole(List.LinearArray, static_cast<std::size_t>(moves));
+        ReserveWhole(List.LinearArray, static_cast<std::size_t>(Moves));
     } catch (const std::bad_alloc&) {
         // The list then grows as it would have anyway.
     }
@@ -159,10 +156,8 @@ int64_t RunRevolutions(TMoveList& List, const TStrategyInputs& Inputs, const TPr
                        const TStrategyCallbacks& Callbacks, double Dy, double Step)
 {
     List.ResetToolpath(Inputs.FRadius);
-    const double linear = LinearIncrementOf(Inputs);
     const double angular = AngularIncrementOf(Inputs);
     const double halfLength = Inputs.FBilletLength / 2;
-    ReserveMoves(List, Inputs.FBilletLength, linear, angular);
     // Two rings take turns: while the window runs its events after one ring,
     // the next is already being probed.
     TRingProber first(Inputs, Probe);

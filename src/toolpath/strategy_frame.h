@@ -45,10 +45,10 @@ struct TAxialPosition {
     float Y() const { return static_cast<float>(Start + double(Samples) * Dy + double(Rings) * Step); }
 };
 
-// Room in the move list for every sample of a run over Length (mm along the
-// axis) at these increments, taken once up front so that the list never
-// grows by copying; its length still grows in its own steps.
-void ReserveMoves(TMoveList& List, double Length, double Linear, double Angular);
+// Room in the move list for Moves (a run's size, see run_size.h), taken
+// once up front so that the list never grows by copying; its length still
+// grows in its own steps.
+void ReserveMoves(TMoveList& List, double Moves);
 
 // Round and Spiral: whole revolutions from the billet's left end until y
 // passes its right end, y advancing Dy before every sample and Step after
