@@ -24,14 +24,31 @@ double PeakMegabytes()
     return 0.0;
 }
 
+// The farthest corner from the axis (the y axis through the origin).
+double ReachAboutAxis(const TFreeForm& Model)
+{
+    double reach = 0.0;
+    ForEachTriangle(Model, [&](const TVector3f& a, const TVector3f& b, const TVector3f& c) {
+        for (const TVector3f& p : {a, b, c}) reach = std::max(reach, std::hypot(double(p.x), double(p.z)));
+    });
+    return reach;
+}
+
+// Round over the model with the real probe, as the job runs it; returns the probes.
+int64_t RunRound(const TSearchTree& Tree, const TFreeForm& Model, const TStrategyInputs& In, TMoveList& List)
+{
+    TSurfaceProbe probe(Tree, Model, In.FToolRadius, In.FRadius, In.FMaxDepth);
+    probe.SortAboutAxis(In.CentreX, In.CentreZ);
+    return RunStrategy(0, List, In,
+                       [&](const TVector3f& s, const TVector3f& a, double& d) { return probe.ProbeSurface(s, a, d); },
+                       {});
+}
+
 void RoundOnRidgedBody(benchmark::State& state)
 {
     const int around = int(state.range(0)), along = int(state.range(1));
     const TFreeForm model = RidgedBody(around, along);
-    double radius = 0.0;
-    ForEachTriangle(model, [&](const TVector3f& a, const TVector3f& b, const TVector3f& c) {
-        for (const TVector3f& p : {a, b, c}) radius = std::max(radius, std::hypot(double(p.x), double(p.z)));
-    });
+    const double radius = ReachAboutAxis(model);
 
     TStrategyInputs in;
     in.LinearIncrement = 0.25;
@@ -47,12 +64,8 @@ void RoundOnRidgedBody(benchmark::State& state)
     for (auto _ : state) {
         TSearchTree tree;
         tree.Build(model);
-        TSurfaceProbe probe(tree, model, in.FToolRadius, in.FRadius, in.FMaxDepth);
-        probe.SortAboutAxis(in.CentreX, in.CentreZ);
         TMoveList list;
-        probes = RunStrategy(0, list, in,
-                             [&](const TVector3f& s, const TVector3f& a, double& d) { return probe.ProbeSurface(s, a, d); },
-                             {});
+        probes = RunRound(tree, model, in, list);
         moves = list.LinearCount;
         benchmark::DoNotOptimize(list.LinearArray.data());
     }
@@ -71,10 +84,7 @@ void RoundOnRidgedBody(benchmark::State& state)
 void RoundWithALargeBall(benchmark::State& state)
 {
     const TFreeForm model = RidgedBody(int(state.range(0)), int(state.range(1)));
-    double reach = 0.0;
-    ForEachTriangle(model, [&](const TVector3f& a, const TVector3f& b, const TVector3f& c) {
-        for (const TVector3f& p : {a, b, c}) reach = std::max(reach, std::hypot(double(p.x), double(p.z)));
-    });
+    const double reach = ReachAboutAxis(model);
     TStrategyInputs in;
     in.LinearIncrement = 1.0;
     in.AngularIncrement = 1.0;
@@ -87,12 +97,8 @@ void RoundWithALargeBall(benchmark::State& state)
     tree.Build(model);
     int64_t probes = 0;
     for (auto _ : state) {
-        TSurfaceProbe probe(tree, model, in.FToolRadius, in.FRadius, in.FMaxDepth);
-        probe.SortAboutAxis(in.CentreX, in.CentreZ);
         TMoveList list;
-        probes = RunStrategy(0, list, in,
-                             [&](const TVector3f& s, const TVector3f& a, double& d) { return probe.ProbeSurface(s, a, d); },
-                             {});
+        probes = RunRound(tree, model, in, list);
         benchmark::DoNotOptimize(list.LinearArray.data());
     }
     state.counters["probes"] = double(probes);
@@ -169,12 +175,8 @@ void RoundOverCopies(benchmark::State& state)
         TSearchTree tree;
         tree.Build(model);
         indexed = int64_t(tree.TriangleCount());
-        TSurfaceProbe probe(tree, model, in.FToolRadius, in.FRadius, in.FMaxDepth);
-        probe.SortAboutAxis(in.CentreX, in.CentreZ);
         TMoveList list;
-        probes = RunStrategy(0, list, in,
-                             [&](const TVector3f& s, const TVector3f& a, double& d) { return probe.ProbeSurface(s, a, d); },
-                             {});
+        probes = RunRound(tree, model, in, list);
         benchmark::DoNotOptimize(list.LinearArray.data());
     }
     state.counters["probes"] = double(probes);
