@@ -15,6 +15,14 @@ class CNCOutputFormTest : public QObject {
     Q_OBJECT
 
 private:
+    // Replaces what a letter field holds with Text, as typed.
+    static void TypeLetter(QComboBox* Field, const QString& Text)
+    {
+        Field->lineEdit()->selectAll();
+        QTest::keyClick(Field->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(Field->lineEdit(), Text);
+    }
+
     static void CheckDatum(TCNCOutputForm& F, int Index)
     {
         QCOMPARE(F.ItemIndex(), Index);
@@ -102,12 +110,7 @@ private slots:
         QSignalSpy accepted(&f, &QDialog::accepted);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        const auto type = [](QComboBox* Field, const QString& Text) {
-            Field->lineEdit()->selectAll();
-            QTest::keyClick(Field->lineEdit(), Qt::Key_Delete);
-            QTest::keyClicks(Field->lineEdit(), Text);
-        };
-        type(f.Axis4, QStringLiteral("AB"));
+        TypeLetter(f.Axis4, QStringLiteral("AB"));
         QString said;
         AnswerNextMessage(QMessageBox::Ok, &said);
         QTest::mouseClick(f.Button1, Qt::LeftButton);
@@ -115,9 +118,9 @@ private slots:
         QCOMPARE(accepted.count(), 0);
         QVERIFY(f.isVisible());
 
-        type(f.Axis4, QStringLiteral("b"));
-        type(f.Axis1, QStringLiteral("Y"));
-        type(f.Axis2, QStringLiteral("X"));
+        TypeLetter(f.Axis4, QStringLiteral("b"));
+        TypeLetter(f.Axis1, QStringLiteral("Y"));
+        TypeLetter(f.Axis2, QStringLiteral("X"));
         QTest::mouseClick(f.Button1, Qt::LeftButton);
         QCOMPARE(accepted.count(), 1);
         // Written as given: the case is the user's.
@@ -133,11 +136,6 @@ private slots:
         QSignalSpy accepted(&f, &QDialog::accepted);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        const auto type = [](QComboBox* Field, const QString& Text) {
-            Field->lineEdit()->selectAll();
-            QTest::keyClick(Field->lineEdit(), Qt::Key_Delete);
-            QTest::keyClicks(Field->lineEdit(), Text);
-        };
         const struct {
             QComboBox* Field;
             const char* Letter;
@@ -149,7 +147,7 @@ private slots:
              "The first and the rotary axis both have the letter \"x\": each axis needs a letter of its own."},
         };
         for (const auto& c : cases) {
-            type(c.Field, QString::fromLatin1(c.Letter));
+            TypeLetter(c.Field, QString::fromLatin1(c.Letter));
             QString said;
             AnswerNextMessage(QMessageBox::Ok, &said);
             QTest::mouseClick(f.Button1, Qt::LeftButton);
@@ -159,13 +157,13 @@ private slots:
             QVERIFY(f.focusWidget() == c.Field || f.focusWidget() == c.Field->lineEdit());
         }
         // The repeat is marked in the later of its two fields.
-        type(f.Axis4, QStringLiteral("A"));
-        type(f.Axis2, QStringLiteral("z"));
+        TypeLetter(f.Axis4, QStringLiteral("A"));
+        TypeLetter(f.Axis2, QStringLiteral("z"));
         AnswerNextMessage(QMessageBox::Ok);
         QTest::mouseClick(f.Button1, Qt::LeftButton);
         QCOMPARE(accepted.count(), 0);
         QVERIFY(f.focusWidget() == f.Axis3 || f.focusWidget() == f.Axis3->lineEdit());
-        type(f.Axis3, QStringLiteral("W"));
+        TypeLetter(f.Axis3, QStringLiteral("W"));
         QTest::mouseClick(f.Button1, Qt::LeftButton);
         QCOMPARE(accepted.count(), 1);
     }
